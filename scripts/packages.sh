@@ -1,0 +1,47 @@
+# Debian packages the build, the tests and the program need; sourced by the other scripts.
+G305_BUILD_PACKAGES=(
+    cmake g++ ninja-build ccache pkg-config
+    qt6-base-dev libgl-dev libjpeg62-turbo-dev libsqlite3-dev
+    libxcb1-dev libxcb-shape0-dev mdbtools-dev libglib2.0-dev
+)
+G305_TEST_PACKAGES=(xvfb xauth xdotool x11-utils sqlite3 clang-format)
+# The screens name Windows font families; these free fonts stand in for them (see src/app/fonts.cpp).
+G305_FONT_PACKAGES=(
+    fonts-open-sans fonts-urw-base35 fonts-blankenburg fonts-sjfonts fonts-liberation2
+    fonts-paratype fonts-dejavu-core fonts-dejavu-extra fonts-triod-postnaja fonts-wine
+)
+
+g305_install_missing() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
+            || missing+=("$package")
+    done
+    ((${#missing[@]})) || return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if command -v sudo >/dev/null 2>&1; then
+            sudo=(sudo)
+        else
+            echo "Missing packages and no root rights: ${missing[*]}" >&2
+            return 1
+        fi
+    fi
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+g305_configure_and_build() {
+    local top=$1 build=$2
+    shift 2
+    local generator=()
+    command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
+    if [ -f "$build/CMakeCache.txt" ]; then
+        cmake -S "$top" -B "$build" "$@" >/dev/null
+    else
+        cmake -S "$top" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    fi
+    cmake --build "$build" --parallel "$(nproc)"
+}

@@ -1,0 +1,46 @@
+#include "app/fonts.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QtGlobal>
+
+void prepareDisplayEnvironment()
+{
+    if (qEnvironmentVariableIsEmpty("QT_FONT_DPI"))
+        qputenv("QT_FONT_DPI", "96");
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // Without it Qt fakes no bold for the 64-px headings.
+    qputenv("QT_NO_SYNTHESIZED_BOLD_LIMIT", "1");
+}
+
+void installFontSubstitutes()
+{
+    struct Substitute
+    {
+        const char *family;
+        const char *installed;
+    };
+    static constexpr Substitute substitutes[] = {
+        {"Impact", "Open Sans Condensed"},
+        {"Monotype Corsiva", "Z003"},
+        {"Old English Text MT", "Blankenburg_UNZ1A"},
+        {"Comic Sans MS", "Steve"},
+        {"Times New Roman", "Liberation Serif"},
+        {"Times", "Liberation Serif"},
+        {"Arial", "Liberation Sans"},
+        {"Georgia", "PT Serif"},
+        {"Tahoma", "DejaVu Sans Condensed"},
+        {"Agra", "TriodPostnaja"},
+    };
+    for (const Substitute &substitute : substitutes)
+        QFont::insertSubstitution(QString::fromLatin1(substitute.family),
+                                  QString::fromLatin1(substitute.installed));
+
+    // fontconfig does not list Wine's fonts, so MS Sans Serif is loaded by hand.
+    static bool loaded = false;
+    if (!loaded) {
+        loaded = true;
+        QFontDatabase::addApplicationFont(
+                QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf"));
+    }
+}

@@ -1,0 +1,30 @@
+#include "app/apptitle.h"
+#include "app/failure.h"
+#include "app/fonts.h"
+#include "app/messageboxes.h"
+#include "forms/windowset.h"
+#include "ui/formbase.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    prepareDisplayEnvironment();
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(
+            applicationTitleFromPath(QCoreApplication::applicationFilePath()));
+    QApplication::setQuitOnLastWindowClosed(false);
+    installFontSubstitutes();
+
+    WindowSet windows;
+    try {
+        windows.create();
+    } catch (const Failure &failure) {
+        const CodeLocation where = locateCode(failure.address());
+        MessageBoxes::showLastChance(failure.kind(), where.module, where.offset,
+                                     failure.message());
+        return 1;
+    }
+    windows.mainWindow()->Show();
+    return QApplication::exec();
+}

@@ -1,0 +1,67 @@
+#include "forms/windowset.h"
+
+#include "forms/Unit1.h"
+#include "forms/Unit10.h"
+#include "forms/Unit11.h"
+#include "forms/Unit2.h"
+#include "forms/Unit3.h"
+#include "forms/Unit4.h"
+#include "forms/Unit5.h"
+#include "forms/Unit6.h"
+#include "forms/Unit7.h"
+#include "forms/Unit8.h"
+#include "forms/Unit9.h"
+
+namespace {
+
+template<typename Form>
+void createForm(QList<TFormBase *> &windows, Form *&global)
+{
+    global = new Form();
+    windows.append(global);
+    global->finishCreation();
+}
+
+} // namespace
+
+WindowSet::~WindowSet()
+{
+    destroy();
+}
+
+void WindowSet::create()
+{
+    try {
+        createForm(m_windows, Form1);
+        createForm(m_windows, Form2);
+        createForm(m_windows, Form3);
+        createForm(m_windows, Form4);
+        createForm(m_windows, Form5);
+        createForm(m_windows, Form6);
+        createForm(m_windows, Form7);
+        createForm(m_windows, Form8);
+        createForm(m_windows, Form9);
+        createForm(m_windows, Form10);
+        createForm(m_windows, Form11);
+    } catch (...) {
+        destroy();
+        throw;
+    }
+}
+
+void WindowSet::destroy()
+{
+    while (!m_windows.isEmpty())
+        delete m_windows.takeLast();
+    Form11 = nullptr;
+    Form10 = nullptr;
+    Form9 = nullptr;
+    Form8 = nullptr;
+    Form7 = nullptr;
+    Form6 = nullptr;
+    Form5 = nullptr;
+    Form4 = nullptr;
+    Form3 = nullptr;
+    Form2 = nullptr;
+    Form1 = nullptr;
+}

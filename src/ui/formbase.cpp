@@ -1,0 +1,298 @@
+#include "ui/formbase.h"
+
+#include "app/apptitle.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+namespace {
+
+// Follows one drag from the press on a drag control. The window manager's move starts only once
+// the mouse has really moved: started on a bare press, some window managers stay in move mode
+// after a click without motion. Where the window manager refuses the move (none running), the
+// window follows the mouse here.
+class DragTracker final : public QObject
+{
+public:
+    static DragTracker &instance()
+    {
+        static auto *tracker = new DragTracker(qApp);
+        return *tracker;
+    }
+
+    void begin(QWidget *window)
+    {
+        m_window = window;
+        m_pressPosition = QCursor::pos();
+        m_windowStart = window->pos();
+        m_following = false;
+        if (!m_installed) {
+            qApp->installEventFilter(this);
+            m_installed = true;
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (!m_window)
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseMove: {
+            const auto *move = static_cast<QMouseEvent *>(event);
+            if (move->buttons() == Qt::NoButton) {
+                m_window.clear();
+                return false;
+            }
+            const QPoint offset = move->globalPosition().toPoint() - m_pressPosition;
+            if (m_following) {
+                m_window->move(m_windowStart + offset);
+                return true;
+            }
+            if (offset.manhattanLength() < QApplication::startDragDistance())
+                return false;
+            QWindow *handle = m_window->windowHandle();
+            if (handle && handle->startSystemMove()) {
+                m_window.clear();
+                return false;
+            }
+            m_following = true;
+            m_window->move(m_windowStart + offset);
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+            m_window.clear();
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    using QObject::QObject;
+
+    QPointer<QWidget> m_window;
+    QPoint m_pressPosition;
+    QPoint m_windowStart;
+    bool m_following = false;
+    bool m_installed = false;
+};
+
+bool isOffscreenPlatform()
+{
+    return QGuiApplication::platformName() == u"offscreen";
+}
+
+} // namespace
+
+TFormBase::TFormBase(const ChromeSettings &chrome)
+    : QWidget(nullptr,
+              Qt::FramelessWindowHint | (chrome.mainWindow ? Qt::Window : Qt::Tool)),
+      m_chrome(chrome)
+{
+    setObjectName(QString::fromLatin1(chrome.name));
+    setAttribute(Qt::WA_QuitOnClose, false);
+    // The caption is never shown; the main window's platform title labels its taskbar entry.
+    setWindowTitle(chrome.mainWindow ? applicationTitle() : chrome.caption);
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("client"));
+    m_client->setAutoFillBackground(true);
+    QPalette palette = m_client->palette();
+    palette.setColor(QPalette::Window, chrome.color);
+    m_client->setPalette(palette);
+    m_client->setGeometry(QRect(QPoint(0, 0), chrome.clientSize));
+    setFixedSize(chrome.clientSize);
+    move(chrome.designPosition);
+    if (chrome.colourKey)
+        watchForRepaints(this);
+}
+
+TFormBase::~TFormBase() = default;
+
+void TFormBase::setMenuBar(QMenuBar *menuBar)
+{
+    m_menuBar = menuBar;
+    menuBar->setParent(this);
+    const int height = menuBar->sizeHint().height();
+    menuBar->setGeometry(0, 0, m_chrome.clientSize.width(), height);
+    m_client->move(0, height);
+    setFixedSize(m_chrome.clientSize.width(), m_chrome.clientSize.height() + height);
+}
+
+void TFormBase::finishCreation()
+{
+    // Focusable controls lie above every surface-drawn control, in their own creation order.
+    const QObjectList children = m_client->children();
+    for (QObject *child : children) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (widget && widget->focusPolicy() != Qt::NoFocus)
+            widget->raise();
+    }
+    openActiveDatasets();
+    runGuarded([this] { FormCreate(); });
+}
+
+void TFormBase::Show()
+{
+    if (!m_placed) {
+        m_placed = true;
+        if (m_chrome.placement == Placement::DesktopCenter) {
+            const QScreen *screen = QGuiApplication::primaryScreen();
+            const QSize desktop = screen ? screen->virtualSize() : QSize();
+            move(desktopCentredPosition(desktop, size()));
+        }
+    }
+    show();
+    raise();
+    activateWindow();
+    if (m_chrome.colourKey)
+        scheduleShapeMaskUpdate();
+}
+
+void TFormBase::Close()
+{
+    if (m_chrome.mainWindow) {
+        QCoreApplication::exit(0);
+        return;
+    }
+    hide();
+}
+
+void TFormBase::closeEvent(QCloseEvent *event)
+{
+    // A close request from the window manager acts as Close; the window is never destroyed here.
+    event->ignore();
+    Close();
+}
+
+void TFormBase::ApplyRoundedRegion()
+{
+    const int height = m_chrome.clientSize.height();
+    const int width = m_chrome.clientSize.width();
+    m_shape = roundedWindowRegion(width, height);
+    applyMask(m_chrome.colourKey && colourKeyActive() ? buildShapeMask() : m_shape);
+}
+
+void TFormBase::BeginDragMove()
+{
+    if (QGuiApplication::mouseButtons() == Qt::NoButton)
+        return;
+    DragTracker::instance().begin(this);
+}
+
+bool TFormBase::colourKeyActive() const
+{
+    return m_chrome.colourKey.has_value() && !isOffscreenPlatform();
+}
+
+QRegion TFormBase::buildShapeMask()
+{
+    if (!m_chrome.colourKey)
+        return m_shape;
+    QImage image(size(), QImage::Format_RGB32);
+    image.fill(m_chrome.color);
+    m_rendering = true;
+    render(&image, QPoint(), QRegion(),
+           QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
+    m_rendering = false;
+    const QRegion visible = regionWithoutColour(image, *m_chrome.colourKey);
+    return m_shape.isEmpty() ? visible : visible.intersected(m_shape);
+}
+
+void TFormBase::setPopupMenu(QWidget *control, QMenu *menu)
+{
+    control->setContextMenuPolicy(Qt::CustomContextMenu);
+    QPointer<QMenu> target(menu);
+    connect(control, &QWidget::customContextMenuRequested, menu, [control, target](QPoint at) {
+        if (target)
+            target->popup(control->mapToGlobal(at));
+    });
+}
+
+void TFormBase::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!m_popupMenu) {
+        event->ignore();
+        return;
+    }
+    m_popupMenu->popup(event->globalPos());
+    event->accept();
+}
+
+void TFormBase::watchForRepaints(QObject *object)
+{
+    object->installEventFilter(this);
+    const QObjectList children = object->children();
+    for (QObject *child : children)
+        if (child->isWidgetType())
+            watchForRepaints(child);
+}
+
+bool TFormBase::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ChildAdded: {
+        QObject *child = static_cast<QChildEvent *>(event)->child();
+        if (child->isWidgetType())
+            watchForRepaints(child);
+        break;
+    }
+    case QEvent::Paint:
+    case QEvent::Show:
+    case QEvent::Hide:
+        // What the window shows has changed: the key's shape follows once the paint is done.
+        if (!m_rendering)
+            scheduleShapeMaskUpdate();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFormBase::scheduleShapeMaskUpdate()
+{
+    if (m_maskUpdatePending || !colourKeyActive() || m_shape.isEmpty())
+        return;
+    m_maskUpdatePending = true;
+    QTimer::singleShot(0, this, &TFormBase::updateShapeMask);
+}
+
+void TFormBase::updateShapeMask()
+{
+    m_maskUpdatePending = false;
+    if (!isVisible())
+        return;
+    const QRegion mask = buildShapeMask();
+    if (mask != m_appliedMask)
+        applyMask(mask);
+    Q_EMIT shapeMaskUpdated();
+}
+
+void TFormBase::applyMask(const QRegion &mask)
+{
+    m_appliedMask = mask;
+    setMask(mask);
+    flushWindowSystem();
+}
+
+void TFormBase::flushWindowSystem()
+{
+    // A shape set on a mapped window reaches the X server only when the connection is flushed.
+    if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        if (xcb_connection_t *connection = x11->connection())
+            xcb_flush(connection);
+}

@@ -1,0 +1,27 @@
+#include "ui/surfacecontrol.h"
+
+#include <QMouseEvent>
+
+SurfaceControl::SurfaceControl(QWidget *parent, const QRect &geometry) : QWidget(parent)
+{
+    setGeometry(geometry);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void SurfaceControl::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_leftPressed = true;
+    event->accept();
+    Q_EMIT mouseDown(event->button(), event->position().toPoint());
+}
+
+void SurfaceControl::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool wasPressed = m_leftPressed && event->button() == Qt::LeftButton;
+    if (event->button() == Qt::LeftButton)
+        m_leftPressed = false;
+    event->accept();
+    if (wasPressed && rect().contains(event->position().toPoint()))
+        Q_EMIT clicked();
+}

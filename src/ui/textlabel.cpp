@@ -1,0 +1,40 @@
+#include "ui/textlabel.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+TextLabel::TextLabel(QWidget *parent, const QRect &geometry, const QString &caption,
+                     const QFont &font, const Options &options)
+    : SurfaceControl(parent, geometry), m_caption(caption), m_options(options)
+{
+    setFont(font);
+    adjustToText();
+}
+
+void TextLabel::adjustToText()
+{
+    const QFontMetrics metrics(font());
+    if (m_options.wordWrap) {
+        const QRect needed = metrics.boundingRect(QRect(0, 0, width(), 100000),
+                                                  Qt::TextWordWrap | Qt::AlignLeft, m_caption);
+        resize(width(), std::max(needed.height(), metrics.height()));
+    } else {
+        resize(metrics.horizontalAdvance(m_caption), metrics.height());
+    }
+}
+
+void TextLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (!m_options.transparent) {
+        const QColor background = m_options.background.value_or(
+                parentWidget() ? parentWidget()->palette().color(QPalette::Window) : Qt::white);
+        painter.fillRect(rect(), background);
+    }
+    painter.setFont(font());
+    painter.setPen(m_options.textColor);
+    int flags = int(m_options.alignment) | Qt::AlignTop;
+    if (m_options.wordWrap)
+        flags |= Qt::TextWordWrap;
+    painter.drawText(rect(), flags, m_caption);
+}

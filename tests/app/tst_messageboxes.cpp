@@ -1,0 +1,149 @@
+#include "app/failure.h"
+#include "app/handlerguard.h"
+#include "app/messageboxes.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct SeenBox
+{
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+};
+
+// Answers the next modal message box with its OK button, noting what it showed.
+void answerNextBox(SeenBox &seen)
+{
+    QTimer::singleShot(0, qApp, [&seen] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) {
+            answerNextBox(seen);
+            return;
+        }
+        seen.caption = box->windowTitle();
+        seen.text = box->text();
+        seen.icon = box->icon();
+        const auto buttons = box->buttons();
+        for (QAbstractButton *button : buttons)
+            seen.buttons << button->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+}
+
+} // namespace
+
+class TestMessageBoxes final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QApplication::setApplicationName(u"Show"_s); }
+
+    void fullStopRule_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter gets one") << u"'%s' is not a valid integer value"_s
+                                         << u"'%s' is not a valid integer value."_s;
+        QTest::newRow("closing parenthesis is below full stop")
+                << u"List index out of bounds (3)"_s << u"List index out of bounds (3)"_s;
+        QTest::newRow("already a full stop") << u"Готово."_s << u"Готово."_s;
+        QTest::newRow("empty stays empty") << QString() << QString();
+        QTest::newRow("digit is above full stop") << u"Код 42"_s << u"Код 42."_s;
+        QTest::newRow("slash is above full stop") << u"a/"_s << u"a/."_s;
+        QTest::newRow("comma is below full stop") << u"a,"_s << u"a,"_s;
+        QTest::newRow("blank is below full stop") << u"a "_s << u"a "_s;
+        QTest::newRow("cyrillic letter") << u"Нет файла"_s << u"Нет файла."_s;
+    }
+
+    void fullStopRule()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(MessageBoxes::defaultErrorText(message), shown);
+    }
+
+    void lastChanceLayout()
+    {
+        QCOMPARE(MessageBoxes::lastChanceText(u"EReadError"_s, u"group305"_s, 0x1a2b3c,
+                                              u"Error reading Timer1.OnTimer: Not enough timers available"_s),
+                 u"Exception EReadError in module group305 at 001A2B3C.\n"
+                 "Error reading Timer1.OnTimer: Not enough timers available.\n"_s);
+        QCOMPARE(MessageBoxes::lastChanceText(u"E"_s, u"m"_s, 0, u"Done."_s),
+                 u"Exception E in module m at 00000000.\nDone.\n"_s);
+        QCOMPARE(MessageBoxes::lastChanceText(u"E"_s, u"m"_s, 0xFFFFFFFF, QString()),
+                 u"Exception E in module m at FFFFFFFF.\n\n"_s);
+    }
+
+    void defaultErrorBox()
+    {
+        SeenBox seen;
+        answerNextBox(seen);
+        MessageBoxes::showDefaultError(u"Field 'Пол' not found"_s);
+        QCOMPARE(seen.caption, u"Show"_s);
+        QCOMPARE(seen.text, u"Field 'Пол' not found."_s);
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QCOMPARE(seen.buttons, QStringList{u"OK"_s});
+    }
+
+    void plainBox()
+    {
+        SeenBox seen;
+        answerNextBox(seen);
+        MessageBoxes::showPlain(u"Не заполнено поле SELECT!"_s);
+        QCOMPARE(seen.caption, u"Show"_s);
+        QCOMPARE(seen.text, u"Не заполнено поле SELECT!"_s);
+        QCOMPARE(seen.icon, QMessageBox::NoIcon);
+        QCOMPARE(seen.buttons, QStringList{u"OK"_s});
+    }
+
+    void lastChanceBox()
+    {
+        SeenBox seen;
+        answerNextBox(seen);
+        MessageBoxes::showLastChance(u"EReadError"_s, u"group305"_s, 0x10, u"x"_s);
+        QCOMPARE(seen.caption, u"Application Error"_s);
+        QCOMPARE(seen.text, u"Exception EReadError in module group305 at 00000010.\nx.\n"_s);
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+    }
+
+    void guardEndsHandlerAndShowsFailure()
+    {
+        SeenBox seen;
+        answerNextBox(seen);
+        QStringList steps;
+        runGuarded([&] {
+            steps << u"before"_s;
+            throw Failure(Failure::convertError, u"'x' is not a valid integer value"_s);
+            steps << u"after"_s;
+        });
+        QCOMPARE(steps, QStringList{u"before"_s});
+        QCOMPARE(seen.text, u"'x' is not a valid integer value."_s);
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+    }
+
+    void failureKnowsWhereItCameFrom()
+    {
+        const Failure failure(Failure::readError, u"m"_s);
+        const CodeLocation where = locateCode(failure.address());
+        QCOMPARE(where.module, u"tst_messageboxes"_s);
+        QVERIFY(where.offset > 0);
+        QCOMPARE(layoutFailure(u"Timer1"_s, u"OnTimer"_s,
+                               Failure(Failure::listError, u"Not enough timers available"_s))
+                         .message(),
+                 u"Error reading Timer1.OnTimer: Not enough timers available"_s);
+    }
+};
+
+QTEST_MAIN(TestMessageBoxes)
+#include "tst_messageboxes.moc"
