@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <exception>
 
 // A failure raised by a handler or during start-up: the kind's name, the message the user sees,

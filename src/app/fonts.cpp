@@ -41,6 +41,6 @@ void installFontSubstitutes()
     if (!loaded) {
         loaded = true;
         QFontDatabase::addApplicationFont(
-                QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf"));
+            QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf"));
     }
 }

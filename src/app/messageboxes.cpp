@@ -20,8 +20,10 @@ QString lastChanceText(const QString &kind, const QString &module, quintptr offs
                        const QString &message)
 {
     QString text = QStringLiteral("Exception %1 in module %2 at %3.\n")
-                           .arg(kind, module,
-                                QStringLiteral("%1").arg(qulonglong(offset & 0xFFFFFFFFu), 8, 16, QChar(u'0')).toUpper());
+                       .arg(kind, module,
+                            QStringLiteral("%1")
+                                .arg(qulonglong(offset & 0xFFFFFFFFu), 8, 16, QChar(u'0'))
+                                .toUpper());
     text += message;
     if (!message.isEmpty() && !message.endsWith(u'.'))
         text += u'.';

@@ -1,7 +1,6 @@
 #include "ui/chrome.h"
 
 #include <QImage>
-
 #include <cmath>
 #include <vector>
 
@@ -77,10 +76,10 @@ QRegion roundedWindowRegion(int width, int height)
 QRegion regionWithoutColour(const QImage &image, QColor key)
 {
     const QImage pixels = image.format() == QImage::Format_RGB32
-                    || image.format() == QImage::Format_ARGB32
-                    || image.format() == QImage::Format_ARGB32_Premultiplied
-            ? image
-            : image.convertToFormat(QImage::Format_RGB32);
+            || image.format() == QImage::Format_ARGB32
+            || image.format() == QImage::Format_ARGB32_Premultiplied
+        ? image
+        : image.convertToFormat(QImage::Format_RGB32);
     const QRgb keyRgb = key.rgb() & 0x00FFFFFF;
     BandBuilder bands;
     std::vector<std::pair<int, int>> runs;

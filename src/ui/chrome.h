@@ -4,7 +4,6 @@
 #include <QPoint>
 #include <QRegion>
 #include <QSize>
-
 #include <optional>
 
 class QImage;
@@ -16,7 +15,7 @@ enum class Placement { DesktopCenter, Designed };
 struct ChromeSettings
 {
     const char *name = ""; // "Form1" … "Form11"
-    QString caption;       // never shown: no window has a title bar
+    QString caption; // never shown: no window has a title bar
     QSize clientSize;
     QPoint designPosition;
     Placement placement = Placement::Designed;

@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -15,7 +14,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
-
+#include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -33,21 +32,28 @@ public:
         return *tracker;
     }
 
-    void begin(QWidget *window)
+    // Watches every press, so a drag starts from where its press was made.
+    void install()
     {
-        m_window = window;
-        m_pressPosition = QCursor::pos();
-        m_windowStart = window->pos();
-        m_following = false;
         if (!m_installed) {
             qApp->installEventFilter(this);
             m_installed = true;
         }
     }
 
+    void begin(QWidget *window)
+    {
+        m_window = window;
+        m_pressPosition = m_lastPress;
+        m_windowStart = window->pos();
+        m_following = false;
+    }
+
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
+        if (event->type() == QEvent::MouseButtonPress)
+            m_lastPress = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
         if (!m_window)
             return false;
         switch (event->type()) {
@@ -85,6 +91,7 @@ private:
     using QObject::QObject;
 
     QPointer<QWidget> m_window;
+    QPoint m_lastPress;
     QPoint m_pressPosition;
     QPoint m_windowStart;
     bool m_following = false;
@@ -99,8 +106,7 @@ bool isOffscreenPlatform()
 } // namespace
 
 TFormBase::TFormBase(const ChromeSettings &chrome)
-    : QWidget(nullptr,
-              Qt::FramelessWindowHint | (chrome.mainWindow ? Qt::Window : Qt::Tool)),
+    : QWidget(nullptr, Qt::FramelessWindowHint | (chrome.mainWindow ? Qt::Window : Qt::Tool)),
       m_chrome(chrome)
 {
     setObjectName(QString::fromLatin1(chrome.name));
@@ -118,6 +124,7 @@ TFormBase::TFormBase(const ChromeSettings &chrome)
     move(chrome.designPosition);
     if (chrome.colourKey)
         watchForRepaints(this);
+    DragTracker::instance().install();
 }
 
 TFormBase::~TFormBase() = default;
@@ -188,8 +195,7 @@ void TFormBase::ApplyRoundedRegion()
 
 void TFormBase::BeginDragMove()
 {
-    if (QGuiApplication::mouseButtons() == Qt::NoButton)
-        return;
+    // Called after a click (press and release), the drag ends at the next motion without a button.
     DragTracker::instance().begin(this);
 }
 
@@ -285,7 +291,9 @@ void TFormBase::updateShapeMask()
 void TFormBase::applyMask(const QRegion &mask)
 {
     m_appliedMask = mask;
-    setMask(mask);
+    // An empty mask would mean no mask at all and show the whole window; one pixel is the least
+    // a shape can keep.
+    setMask(mask.isEmpty() ? QRegion(0, 0, 1, 1) : mask);
     flushWindowSystem();
 }
 

@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QWidget>
 
-
 class QMenuBar;
 
 // A window of the window set: borderless, rounded, optionally colour-keyed, moved by its drag

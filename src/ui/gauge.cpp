@@ -5,8 +5,7 @@
 Gauge::Gauge(QWidget *parent, const QRect &geometry, int minValue, int maxValue)
     : SurfaceControl(parent, geometry), m_minValue(minValue), m_maxValue(maxValue),
       m_progress(minValue)
-{
-}
+{ }
 
 int Gauge::percentDone() const
 {

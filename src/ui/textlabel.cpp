@@ -28,7 +28,7 @@ void TextLabel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     if (!m_options.transparent) {
         const QColor background = m_options.background.value_or(
-                parentWidget() ? parentWidget()->palette().color(QPalette::Window) : Qt::white);
+            parentWidget() ? parentWidget()->palette().color(QPalette::Window) : Qt::white);
         painter.fillRect(rect(), background);
     }
     painter.setFont(font());

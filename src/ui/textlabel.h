@@ -3,7 +3,6 @@
 #include "ui/surfacecontrol.h"
 
 #include <QColor>
-
 #include <optional>
 
 // A text label drawn on its window's surface. Sized to its text from its left, top corner (with

@@ -53,10 +53,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letter gets one") << u"'%s' is not a valid integer value"_s
-                                         << u"'%s' is not a valid integer value."_s;
+        QTest::newRow("letter gets one")
+            << u"'%s' is not a valid integer value"_s << u"'%s' is not a valid integer value."_s;
         QTest::newRow("closing parenthesis is below full stop")
-                << u"List index out of bounds (3)"_s << u"List index out of bounds (3)"_s;
+            << u"List index out of bounds (3)"_s << u"List index out of bounds (3)"_s;
         QTest::newRow("already a full stop") << u"Готово."_s << u"Готово."_s;
         QTest::newRow("empty stays empty") << QString() << QString();
         QTest::newRow("digit is above full stop") << u"Код 42"_s << u"Код 42."_s;
@@ -75,8 +75,9 @@ private Q_SLOTS:
 
     void lastChanceLayout()
     {
-        QCOMPARE(MessageBoxes::lastChanceText(u"EReadError"_s, u"group305"_s, 0x1a2b3c,
-                                              u"Error reading Timer1.OnTimer: Not enough timers available"_s),
+        QCOMPARE(MessageBoxes::lastChanceText(
+                     u"EReadError"_s, u"group305"_s, 0x1a2b3c,
+                     u"Error reading Timer1.OnTimer: Not enough timers available"_s),
                  u"Exception EReadError in module group305 at 001A2B3C.\n"
                  "Error reading Timer1.OnTimer: Not enough timers available.\n"_s);
         QCOMPARE(MessageBoxes::lastChanceText(u"E"_s, u"m"_s, 0, u"Done."_s),
@@ -140,7 +141,7 @@ private Q_SLOTS:
         QVERIFY(where.offset > 0);
         QCOMPARE(layoutFailure(u"Timer1"_s, u"OnTimer"_s,
                                Failure(Failure::listError, u"Not enough timers available"_s))
-                         .message(),
+                     .message(),
                  u"Error reading Timer1.OnTimer: Not enough timers available"_s);
     }
 };

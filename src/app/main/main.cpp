@@ -12,7 +12,7 @@ int main(int argc, char *argv[])
     prepareDisplayEnvironment();
     QApplication application(argc, argv);
     QApplication::setApplicationName(
-            applicationTitleFromPath(QCoreApplication::applicationFilePath()));
+        applicationTitleFromPath(QCoreApplication::applicationFilePath()));
     QApplication::setQuitOnLastWindowClosed(false);
     installFontSubstitutes();
 
@@ -21,8 +21,7 @@ int main(int argc, char *argv[])
         windows.create();
     } catch (const Failure &failure) {
         const CodeLocation where = locateCode(failure.address());
-        MessageBoxes::showLastChance(failure.kind(), where.module, where.offset,
-                                     failure.message());
+        MessageBoxes::showLastChance(failure.kind(), where.module, where.offset, failure.message());
         return 1;
     }
     windows.mainWindow()->Show();
