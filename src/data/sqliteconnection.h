@@ -1,0 +1,54 @@
+#pragma once
+
+#include "base/result.h"
+
+#include <QString>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+struct SqliteCloser
+{
+    void operator()(sqlite3 *connection) const;
+};
+struct StatementFinalizer
+{
+    void operator()(sqlite3_stmt *statement) const;
+};
+using SqliteHandle = std::unique_ptr<sqlite3, SqliteCloser>;
+using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+// One connection to the group database file, the engine behind the Jet provider name. It opens
+// an existing SQLite file for reading and writing and never creates one; with no statement
+// running it holds no lock, so other programs can write the file meanwhile.
+class SqliteConnection final
+{
+    Q_DISABLE_COPY_MOVE(SqliteConnection)
+
+public:
+    // Resolves the connection string (provider, data source) and opens that file.
+    static Result<std::unique_ptr<SqliteConnection>> open(const QString &connectionString);
+    // Opens the file at an absolute path. A missing file, an empty or foreign file and an Access
+    // file are errors that say so (the last names the command that converts it).
+    static Result<std::unique_ptr<SqliteConnection>> openFile(const QString &filePath);
+
+    ~SqliteConnection();
+
+    sqlite3 *handle() const { return m_handle.get(); }
+    const QString &filePath() const { return m_filePath; }
+
+    // Prepares one statement of our own (no Access translation); the engine's message on failure.
+    Result<StatementHandle> prepare(const QString &sql) const;
+    // The engine's message for the last failed call on this connection.
+    QString lastMessage() const;
+
+    // How long a statement waits for another program's lock before it fails as busy.
+    static constexpr int busyTimeoutMs = 400;
+
+private:
+    SqliteConnection(SqliteHandle handle, QString filePath);
+
+    SqliteHandle m_handle;
+    QString m_filePath;
+};
