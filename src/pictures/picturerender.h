@@ -1,0 +1,24 @@
+#pragma once
+
+#include "base/result.h"
+#include "pictures/destrect.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QSize>
+
+class JpegDecoder;
+
+// What a picture control keeps once its picture has been decoded: the picture already sampled
+// into its DestRect and cut to the control, placed at `origin` in the control's coordinates.
+// The full raster lives only while this is made, so a 3648 × 2736 photo shown at 497 × 393
+// keeps under a megabyte instead of thirty; every paint draws the same pixels it would have
+// sampled from the full raster.
+struct RenderedPicture
+{
+    QImage image; // Format_RGB32; null when DestRect and the control do not overlap
+    QPoint origin;
+};
+
+Result<RenderedPicture> renderPicture(const JpegDecoder &decoder, QSize control,
+                                      PlacementOptions options);

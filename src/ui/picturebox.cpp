@@ -1,0 +1,73 @@
+#include "ui/picturebox.h"
+
+#include "pictures/pictureassets.h"
+#include "ui/picturefailure.h"
+
+#include <QPainter>
+
+using namespace Qt::StringLiterals;
+
+PictureBox::PictureBox(QWidget *parent, const QRect &geometry, const QString &pictureName,
+                       PictureOptions options)
+    : SurfaceControl(parent, geometry), m_pictureName(pictureName), m_options(options)
+{
+    Result<QByteArray> stream = PictureAssets::jpegStream(pictureName);
+    if (!stream) {
+        fail(stream.errorMessage());
+        return;
+    }
+    Result<JpegDecoder> decoder = JpegDecoder::open(std::move(stream).value());
+    if (!decoder) {
+        fail(decoder.errorMessage());
+        return;
+    }
+    m_decoder.emplace(std::move(decoder).value());
+}
+
+QSize PictureBox::pictureSize() const
+{
+    return m_decoder ? m_decoder->size() : QSize(0, 0);
+}
+
+QRect PictureBox::destRect() const
+{
+    return DestRect(pictureSize(), size(),
+                    PlacementOptions{m_options.stretch, m_options.proportional, m_options.center});
+}
+
+void PictureBox::fail(const QString &reason)
+{
+    m_failure = u"Рисунок «%1» не показан: %2"_s.arg(m_pictureName, reason);
+    m_rendered = {};
+}
+
+void PictureBox::render()
+{
+    // Placement only: Transparent means nothing to a JPEG picture.
+    const PlacementOptions placement{m_options.stretch, m_options.proportional, m_options.center};
+    Result<RenderedPicture> rendered = renderPicture(*m_decoder, size(), placement);
+    m_renderedFor = size();
+    if (!rendered) {
+        fail(rendered.errorMessage());
+        return;
+    }
+    m_rendered = std::move(rendered).value();
+    m_decoded = true;
+}
+
+void PictureBox::paintEvent(QPaintEvent *)
+{
+    if (m_failure.isEmpty() && m_decoder && (!m_decoded || m_renderedFor != size()))
+        render();
+    if (!m_failure.isEmpty()) {
+        if (!m_failureReported) {
+            m_failureReported = true;
+            reportPictureFailure(this, m_failure);
+        }
+        return;
+    }
+    if (m_rendered.image.isNull())
+        return;
+    QPainter painter(this);
+    painter.drawImage(m_rendered.origin, m_rendered.image);
+}

@@ -1,0 +1,10 @@
+#include "ui/picturefailure.h"
+
+#include "app/messageboxes.h"
+
+#include <QTimer>
+
+void reportPictureFailure(QObject *context, const QString &message)
+{
+    QTimer::singleShot(0, context, [message] { MessageBoxes::showDefaultError(message); });
+}

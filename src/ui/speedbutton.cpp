@@ -1,0 +1,105 @@
+#include "ui/speedbutton.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <qdrawutil.h>
+
+SpeedButton::SpeedButton(QWidget *parent, const QRect &geometry, const QString &caption,
+                         const QFont &font, ButtonGlyph glyph)
+    : SurfaceControl(parent, geometry), m_caption(caption), m_font(font), m_glyph(glyph)
+{
+    setAttribute(Qt::WA_Hover);
+}
+
+void SpeedButton::setFlat(bool flat)
+{
+    m_flat = flat;
+    update();
+}
+
+void SpeedButton::setHandCursor(bool hand)
+{
+    if (hand)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+}
+
+void SpeedButton::setCaptionColor(const QColor &colour)
+{
+    m_captionColour = colour;
+    update();
+}
+
+void SpeedButton::setPressed(bool pressed)
+{
+    if (m_pressed == pressed)
+        return;
+    m_pressed = pressed;
+    update();
+}
+
+void SpeedButton::paintEvent(QPaintEvent *)
+{
+    if (!m_glyphLoaded) {
+        m_glyphLoaded = true;
+        if (m_glyph == ButtonGlyph::Back)
+            m_prepared = loadGlyph(PictureAssets::Glyph::Back, 0, this);
+    }
+    QPainter painter(this);
+    const QRect outer = rect();
+    painter.setClipRect(outer);
+    const QBrush face = palette().button();
+    if (m_flat && !m_hovered && !m_pressed)
+        painter.fillRect(outer, face);
+    else
+        qDrawWinButton(&painter, outer, palette(), m_pressed, &face);
+    FaceContent content;
+    content.glyph = &m_prepared;
+    content.caption = m_caption;
+    content.font = m_font;
+    content.colour = m_captionColour;
+    paintFaceContent(painter, size(), content,
+                     m_pressed ? GlyphState::Pressed : GlyphState::Normal);
+}
+
+void SpeedButton::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_leftHeld = true;
+        setPressed(true);
+    }
+    SurfaceControl::mousePressEvent(event);
+}
+
+void SpeedButton::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_leftHeld)
+        setPressed(rect().contains(event->position().toPoint()));
+    event->accept();
+}
+
+void SpeedButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_leftHeld = false;
+        setPressed(false);
+    }
+    SurfaceControl::mouseReleaseEvent(event);
+}
+
+void SpeedButton::enterEvent(QEnterEvent *event)
+{
+    m_hovered = true;
+    if (m_flat)
+        update();
+    SurfaceControl::enterEvent(event);
+}
+
+void SpeedButton::leaveEvent(QEvent *event)
+{
+    m_hovered = false;
+    if (m_flat)
+        update();
+    SurfaceControl::leaveEvent(event);
+}
