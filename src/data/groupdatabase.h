@@ -1,10 +1,15 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+class QObject;
 class QSettings;
+class QueryDataset;
+class TableDataset;
 
 // The group database as the program knows it: the two connection strings and the four fixed
 // lists with their declared text fields.
@@ -42,3 +47,13 @@ const QList<GroupList> &groupLists();
 
 // The longest text a field holds, in UTF-16 code units.
 inline constexpr int maxTextLength = 255;
+
+// The dataset of one list (closed), named after it and holding its connection string from the
+// settings file.
+TableDataset *createListDataset(const GroupList &list, QObject *parent);
+// The query of the query window, ADOQuery1 (closed), with the shared connection string.
+QueryDataset *createQueryDataset(QObject *parent);
+
+// Opens the datasets one after another; a failure leaves that dataset closed and the next ones
+// still open. One error per dataset that failed, in the order given, each with its own message.
+QList<Error> openListDatasets(const QList<TableDataset *> &datasets);
