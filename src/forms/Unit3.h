@@ -2,7 +2,12 @@
 
 #include "ui/formbase.h"
 
-// The curator page.
+class Memo;
+class PictureBox;
+class SpeedButton;
+
+// The curator page: the curator's photo, which moves the page, a short editable text, and
+// "Назад", which hides the page and brings the main window back in its home view.
 class TForm3 final : public TFormBase
 {
     Q_OBJECT
@@ -11,8 +16,16 @@ class TForm3 final : public TFormBase
 public:
     TForm3();
 
+    PictureBox *Image1 = nullptr;
+    SpeedButton *SpeedButton1 = nullptr;
+    Memo *Memo1 = nullptr;
+
 protected:
     void FormCreate() override;
+
+private:
+    void Image1MouseDown();
+    void SpeedButton1Click();
 };
 
 extern TForm3 *Form3;

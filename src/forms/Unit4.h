@@ -1,18 +1,15 @@
 #pragma once
 
-#include "ui/formbase.h"
+#include "forms/memberpage.h"
 
-// A member page.
-class TForm4 final : public TFormBase
+// Member page 1, opened by the team window's button "1".
+class TForm4 final : public TMemberPage
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TForm4)
 
 public:
     TForm4();
-
-protected:
-    void FormCreate() override;
 };
 
 extern TForm4 *Form4;

@@ -1,18 +1,15 @@
 #pragma once
 
-#include "ui/formbase.h"
+#include "forms/memberpage.h"
 
-// A member page.
-class TForm5 final : public TFormBase
+// Member page 2, opened by the team window's button "2".
+class TForm5 final : public TMemberPage
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TForm5)
 
 public:
     TForm5();
-
-protected:
-    void FormCreate() override;
 };
 
 extern TForm5 *Form5;

@@ -1,18 +1,15 @@
 #pragma once
 
-#include "ui/formbase.h"
+#include "forms/memberpage.h"
 
-// A member page.
-class TForm6 final : public TFormBase
+// Member page 3, opened by the team window's button "3".
+class TForm6 final : public TMemberPage
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TForm6)
 
 public:
     TForm6();
-
-protected:
-    void FormCreate() override;
 };
 
 extern TForm6 *Form6;

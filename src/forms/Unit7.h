@@ -1,18 +1,15 @@
 #pragma once
 
-#include "ui/formbase.h"
+#include "forms/memberpage.h"
 
-// A member page.
-class TForm7 final : public TFormBase
+// Member page 4, opened by the team window's button "4".
+class TForm7 final : public TMemberPage
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TForm7)
 
 public:
     TForm7();
-
-protected:
-    void FormCreate() override;
 };
 
 extern TForm7 *Form7;
