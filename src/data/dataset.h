@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <optional>
 
 class SqliteConnection;
 
@@ -97,7 +98,13 @@ private:
         QList<QVariant> key;
         Record values;
     };
-    Status checkWritable(const Record &values) const;
+    // The values as they are written: numbers typed into numeric fields made numbers, texts
+    // checked against the length limit.
+    Result<Record> checkWritable(const Record &values) const;
+    QString keyCondition(int firstParameter) const;
+    QString unchangedCondition(int firstParameter) const;
+    std::optional<Record> readRow(const QList<QVariant> &key) const;
+    Status writeMiss(int row);
 
     std::unique_ptr<SqliteConnection> m_connection;
     QList<DatasetField> m_fields;

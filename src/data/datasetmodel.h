@@ -76,6 +76,8 @@ private:
     void setState(EditState state, int row);
     void dropBuffer();
     void connectDataset();
+    // Keeps the message of a failure for lastError(), clears it on success.
+    Status remember(Status status);
 
     QPointer<Dataset> m_dataset;
     QList<QMetaObject::Connection> m_connections;

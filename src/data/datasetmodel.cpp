@@ -1,0 +1,359 @@
+#include "data/datasetmodel.h"
+
+#include "data/groupdatabase.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool isNull(const QVariant &value)
+{
+    return !value.isValid() || value.isNull();
+}
+
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    if (isNull(a) || isNull(b))
+        return isNull(a) == isNull(b);
+    return a.typeId() == b.typeId() && a == b;
+}
+
+} // namespace
+
+DatasetModel::DatasetModel(QObject *parent) : QAbstractTableModel(parent) { }
+
+DatasetModel::~DatasetModel() = default;
+
+void DatasetModel::setDataset(Dataset *dataset)
+{
+    if (dataset == m_dataset)
+        return;
+    beginResetModel();
+    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    const bool hadBuffer = m_state != EditState::Browse;
+    m_state = EditState::Browse;
+    m_editRow = -1;
+    m_buffer.clear();
+    m_dataset = dataset;
+    if (m_dataset)
+        connectDataset();
+    endResetModel();
+    if (hadBuffer)
+        Q_EMIT stateChanged(m_state);
+}
+
+void DatasetModel::connectDataset()
+{
+    Dataset *dataset = m_dataset;
+    m_connections << connect(dataset, &Dataset::aboutToReset, this, [this] {
+        beginResetModel();
+        m_state = EditState::Browse;
+        m_editRow = -1;
+        m_buffer.clear();
+    });
+    m_connections << connect(dataset, &Dataset::reset, this, [this] {
+        endResetModel();
+        Q_EMIT stateChanged(m_state);
+    });
+    m_connections << connect(dataset, &Dataset::recordAboutToBeInserted, this, [this](int row) {
+        if (m_ownChange)
+            return;
+        int at = row;
+        if (m_state == EditState::Insert) {
+            if (row < m_editRow)
+                ++m_editRow;
+            else
+                at = row + 1;
+        } else if (m_state == EditState::Edit && row <= m_editRow) {
+            ++m_editRow;
+        }
+        beginInsertRows({}, at, at);
+    });
+    m_connections << connect(dataset, &Dataset::recordInserted, this, [this](int) {
+        if (!m_ownChange)
+            endInsertRows();
+    });
+    m_connections << connect(dataset, &Dataset::recordAboutToBeRemoved, this, [this](int row) {
+        const int at = modelRow(row);
+        if (m_state == EditState::Edit && row == m_editRow)
+            setState(EditState::Browse, -1);
+        else if (m_state != EditState::Browse && at < m_editRow)
+            --m_editRow;
+        beginRemoveRows({}, at, at);
+    });
+    m_connections << connect(dataset, &Dataset::recordRemoved, this,
+                             [this](int) { endRemoveRows(); });
+    m_connections << connect(dataset, &Dataset::recordChanged, this, [this](int row) {
+        const int at = modelRow(row);
+        Q_EMIT dataChanged(index(at, 0), index(at, qMax(0, columnCount() - 1)));
+    });
+    m_connections << connect(dataset, &QObject::destroyed, this, [this] {
+        beginResetModel();
+        m_state = EditState::Browse;
+        m_editRow = -1;
+        m_buffer.clear();
+        endResetModel();
+    });
+}
+
+int DatasetModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() || !m_dataset)
+        return 0;
+    return m_dataset->recordCount() + (m_state == EditState::Insert ? 1 : 0);
+}
+
+int DatasetModel::columnCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() || !m_dataset)
+        return 0;
+    return m_dataset->fieldCount();
+}
+
+QVariant DatasetModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return {};
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
+    if (m_state != EditState::Browse && index.row() == m_editRow)
+        return m_buffer.value(index.column());
+    return m_dataset->value(datasetRow(index.row()), index.column());
+}
+
+QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && m_dataset && section >= 0
+        && section < m_dataset->fieldCount())
+        return m_dataset->fields().at(section).name;
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.isValid() && isEditable())
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
+        return false;
+    return setValue(index.row(), index.column(), value).ok();
+}
+
+Status DatasetModel::remember(Status status)
+{
+    m_lastError = status ? QString() : status.errorMessage();
+    return status;
+}
+
+Status DatasetModel::setValue(int row, int column, const QVariant &value)
+{
+    if (!isEditable())
+        return remember(makeError(readOnlyReason()));
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        return remember(makeError(m_dataset->name() + u": Нет такой ячейки."_s));
+
+    QVariant typed = value;
+    if (typed.typeId() == QMetaType::QString) {
+        const QString text = typed.toString();
+        if (text.isEmpty()) {
+            typed = QVariant();
+        } else if (text.size() > maxTextLength) {
+            return remember(makeError(m_dataset->name()
+                                      + u": Текст длиннее %1 символов (%2) не помещается в поле "
+                                        u"«%3»."_s.arg(maxTextLength)
+                                            .arg(text.size())
+                                            .arg(m_dataset->fields().at(column).name)));
+        }
+    }
+
+    if (m_state != EditState::Browse && row != m_editRow) {
+        const int pending = m_editRow;
+        const bool dropsRow = m_state == EditState::Insert && !isModified();
+        if (Status posted = post(); !posted)
+            return posted;
+        if (dropsRow && row > pending)
+            --row;
+    }
+    if (m_state == EditState::Browse) {
+        m_buffer = m_dataset->record(datasetRow(row));
+        setState(EditState::Edit, row);
+    }
+    m_buffer[column] = typed;
+    const QModelIndex changed = index(row, column);
+    Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
+    return remember(Status::success());
+}
+
+bool DatasetModel::isModified() const
+{
+    switch (m_state) {
+    case EditState::Browse:
+        return false;
+    case EditState::Edit: {
+        const Record &read = m_dataset->record(datasetRow(m_editRow));
+        for (qsizetype i = 0; i < m_buffer.size(); ++i) {
+            if (!sameValue(m_buffer.at(i), read.value(i)))
+                return true;
+        }
+        return false;
+    }
+    case EditState::Insert:
+        for (const QVariant &value : m_buffer) {
+            if (!isNull(value))
+                return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+Status DatasetModel::post()
+{
+    switch (m_state) {
+    case EditState::Browse:
+        return remember(Status::success());
+    case EditState::Edit: {
+        const int row = m_editRow;
+        if (isModified()) {
+            if (Status written = m_dataset->updateRecord(datasetRow(row), m_buffer); !written)
+                return remember(written);
+        }
+        setState(EditState::Browse, -1);
+        Q_EMIT dataChanged(index(row, 0), index(row, qMax(0, columnCount() - 1)));
+        return remember(Status::success());
+    }
+    case EditState::Insert: {
+        const int row = m_editRow;
+        if (!isModified()) {
+            cancel();
+            return remember(Status::success());
+        }
+        // The row is on show already; the dataset's own announcement of it is not repeated.
+        m_ownChange = true;
+        const Status written = m_dataset->insertRecord(row, m_buffer);
+        m_ownChange = false;
+        if (!written)
+            return remember(written);
+        setState(EditState::Browse, -1);
+        Q_EMIT dataChanged(index(row, 0), index(row, qMax(0, columnCount() - 1)));
+        return remember(Status::success());
+    }
+    }
+    return remember(Status::success());
+}
+
+void DatasetModel::cancel()
+{
+    const int row = m_editRow;
+    switch (m_state) {
+    case EditState::Browse:
+        return;
+    case EditState::Edit:
+        setState(EditState::Browse, -1);
+        Q_EMIT dataChanged(index(row, 0), index(row, qMax(0, columnCount() - 1)));
+        return;
+    case EditState::Insert:
+        beginRemoveRows({}, row, row);
+        m_state = EditState::Browse;
+        m_editRow = -1;
+        m_buffer.clear();
+        endRemoveRows();
+        Q_EMIT stateChanged(m_state);
+        return;
+    }
+}
+
+Status DatasetModel::insertRecord(int row)
+{
+    if (!isEditable())
+        return remember(makeError(readOnlyReason()));
+    if (m_state != EditState::Browse) {
+        const int pending = m_editRow;
+        const bool dropsRow = m_state == EditState::Insert && !isModified();
+        if (Status posted = post(); !posted)
+            return posted;
+        if (dropsRow && row > pending)
+            --row;
+    }
+    row = qBound(0, row, rowCount());
+    beginInsertRows({}, row, row);
+    m_buffer = Record(m_dataset->fieldCount());
+    m_state = EditState::Insert;
+    m_editRow = row;
+    endInsertRows();
+    Q_EMIT stateChanged(m_state);
+    return remember(Status::success());
+}
+
+Status DatasetModel::deleteRecord(int row)
+{
+    if (!isEditable())
+        return remember(makeError(readOnlyReason()));
+    if (row < 0 || row >= rowCount())
+        return remember(makeError(m_dataset->name() + u": Нет записи номер %1."_s.arg(row + 1)));
+    if (m_state != EditState::Browse) {
+        if (row == m_editRow) {
+            const bool inserted = m_state == EditState::Insert;
+            cancel();
+            if (inserted)
+                return remember(Status::success());
+        } else {
+            const int pending = m_editRow;
+            const bool dropsRow = m_state == EditState::Insert && !isModified();
+            if (Status posted = post(); !posted)
+                return posted;
+            if (dropsRow && row > pending)
+                --row;
+        }
+    }
+    return remember(m_dataset->deleteRecord(datasetRow(row)));
+}
+
+bool DatasetModel::isEditable() const
+{
+    return m_dataset && m_dataset->canModify();
+}
+
+QString DatasetModel::readOnlyReason() const
+{
+    if (!m_dataset)
+        return u"Таблица не связана с набором данных."_s;
+    return m_dataset->readOnlyReason();
+}
+
+int DatasetModel::datasetRow(int row) const
+{
+    if (m_state == EditState::Insert && row > m_editRow)
+        return row - 1;
+    return row;
+}
+
+int DatasetModel::modelRow(int row) const
+{
+    if (m_state == EditState::Insert && row >= m_editRow)
+        return row + 1;
+    return row;
+}
+
+void DatasetModel::setState(EditState state, int row)
+{
+    const bool changed = state != m_state;
+    m_state = state;
+    m_editRow = row;
+    if (state == EditState::Browse)
+        m_buffer.clear();
+    if (changed)
+        Q_EMIT stateChanged(m_state);
+}
+
+void DatasetModel::dropBuffer()
+{
+    cancel();
+}

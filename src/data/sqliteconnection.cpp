@@ -1,0 +1,131 @@
+#include "data/sqliteconnection.h"
+
+#include "data/accessdialect.h"
+#include "data/connectionstring.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+void SqliteCloser::operator()(sqlite3 *connection) const
+{
+    sqlite3_close_v2(connection);
+}
+
+void StatementFinalizer::operator()(sqlite3_stmt *statement) const
+{
+    sqlite3_finalize(statement);
+}
+
+namespace {
+
+enum class FileKind { Sqlite, Access, Other };
+
+FileKind fileKind(const QByteArray &head)
+{
+    static constexpr char sqliteMagic[] = "SQLite format 3"; // followed by a zero byte
+    if (head.size() >= 16 && head.startsWith(sqliteMagic) && head[15] == '\0')
+        return FileKind::Sqlite;
+    // Jet 3/4 (.mdb) and ACE (.accdb) files carry their engine's name after a four-byte prefix.
+    const QByteArray name = head.mid(4, 15);
+    if (name == "Standard Jet DB" || name == "Standard ACE DB")
+        return FileKind::Access;
+    return FileKind::Other;
+}
+
+} // namespace
+
+Result<std::unique_ptr<SqliteConnection>> SqliteConnection::open(const QString &connectionString)
+{
+    Result<ConnectionTarget> target = resolveConnectionString(connectionString);
+    if (!target)
+        return target.error();
+    return openFile(target->filePath);
+}
+
+Result<std::unique_ptr<SqliteConnection>> SqliteConnection::openFile(const QString &filePath)
+{
+    const QString shown = QDir::toNativeSeparators(filePath);
+    const QFileInfo info(filePath);
+    if (!info.exists())
+        return makeError(u"Не найден файл базы данных «%1»."_s.arg(shown));
+    if (info.isDir())
+        return makeError(u"«%1» — папка, а не файл базы данных."_s.arg(shown));
+
+    // The engine would take an empty file for a new database and report a foreign one only at
+    // the first read; the header says at once what the file is.
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return makeError(
+            u"Не удаётся прочитать файл базы данных «%1»: %2."_s.arg(shown, file.errorString()));
+    }
+    const QByteArray head = file.read(100);
+    file.close();
+    switch (fileKind(head)) {
+    case FileKind::Sqlite:
+        break;
+    case FileKind::Access:
+        return makeError(
+            u"Файл «%1» — база данных Microsoft Access, а программа работает с "
+            u"базой данных SQLite. Преобразуйте файл командой group305-import."_s.arg(shown));
+    case FileKind::Other:
+        return makeError(u"Файл «%1» не является базой данных SQLite."_s.arg(shown));
+    }
+
+    sqlite3 *raw = nullptr;
+    // Read-write, never create; no URI parsing, so the name is only ever a file name.
+    const int rc = sqlite3_open_v2(QFile::encodeName(filePath).constData(), &raw,
+                                   SQLITE_OPEN_READWRITE, nullptr);
+    SqliteHandle handle(raw);
+    if (rc != SQLITE_OK) {
+        const QString reason
+            = raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QString::fromUtf8(sqlite3_errstr(rc));
+        return makeError(u"Не удаётся открыть файл базы данных «%1»: %2."_s.arg(shown, reason));
+    }
+    sqlite3_busy_timeout(handle.get(), busyTimeoutMs);
+
+    // Reading the schema now finds a damaged file at opening; the statement ends at once, so no
+    // lock stays behind.
+    {
+        sqlite3_stmt *statement = nullptr;
+        int step = sqlite3_prepare_v2(handle.get(), "SELECT count(*) FROM sqlite_schema", -1,
+                                      &statement, nullptr);
+        StatementHandle owner(statement);
+        if (step == SQLITE_OK)
+            step = sqlite3_step(statement);
+        if (step != SQLITE_ROW) {
+            return makeError(u"Файл «%1» не является исправной базой данных SQLite: %2."_s.arg(
+                shown, QString::fromUtf8(sqlite3_errmsg(handle.get()))));
+        }
+    }
+
+    if (Status dialect = installAccessDialect(handle.get()); !dialect)
+        return dialect.error();
+
+    return std::unique_ptr<SqliteConnection>(new SqliteConnection(std::move(handle), filePath));
+}
+
+SqliteConnection::SqliteConnection(SqliteHandle handle, QString filePath)
+    : m_handle(std::move(handle)), m_filePath(std::move(filePath))
+{ }
+
+SqliteConnection::~SqliteConnection() = default;
+
+Result<StatementHandle> SqliteConnection::prepare(const QString &sql) const
+{
+    sqlite3_stmt *statement = nullptr;
+    const int rc = sqlite3_prepare16_v2(m_handle.get(), sql.utf16(), int(sql.size() * 2),
+                                        &statement, nullptr);
+    StatementHandle owner(statement);
+    if (rc != SQLITE_OK)
+        return makeError(lastMessage());
+    return StatementHandle(owner.release());
+}
+
+QString SqliteConnection::lastMessage() const
+{
+    return QString::fromUtf8(sqlite3_errmsg(m_handle.get()));
+}
