@@ -6,6 +6,9 @@
 #include "ui/formbase.h"
 
 #include <QApplication>
+#include <QIcon>
+
+using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
 {
@@ -13,6 +16,10 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(
         applicationTitleFromPath(QCoreApplication::applicationFilePath()));
+    // The installed icon lives in the icon theme; the taskbar takes it from the windows, and the
+    // desktop name ties them to the menu entry group305.desktop.
+    QGuiApplication::setDesktopFileName(u"group305"_s);
+    QApplication::setWindowIcon(QIcon::fromTheme(u"group305"_s));
     QApplication::setQuitOnLastWindowClosed(false);
     installFontSubstitutes();
 
