@@ -1,0 +1,148 @@
+#include "data/sqliteconnection.h"
+#include "testdatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+// Opening the group database file: what is refused at opening, and what an open connection
+// leaves to other programs.
+class TestSqliteConnection final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void refusedFiles_data();
+    void refusedFiles();
+    void missingFileIsNotCreated();
+    void opensThroughConnectionString();
+    void otherProviderRefused();
+    void openConnectionHoldsNoLock();
+
+private:
+    QString path(const QString &name) const { return QDir(m_dir->path()).filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestSqliteConnection::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestSqliteConnection::refusedFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("messagePart");
+
+    QTest::newRow("missing") << u"missing"_s << u"Не найден файл базы данных"_s;
+    QTest::newRow("folder") << u"folder"_s << u"папка"_s;
+    QTest::newRow("empty file") << u"empty"_s << u"не является базой данных SQLite"_s;
+    QTest::newRow("text file") << u"text"_s << u"не является базой данных SQLite"_s;
+    QTest::newRow("Access file") << u"access"_s << u"командой group305-import"_s;
+    QTest::newRow("damaged SQLite file") << u"damaged"_s << u"не является исправной"_s;
+}
+
+void TestSqliteConnection::refusedFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, messagePart);
+
+    const QString file = path(u"305.mdb"_s);
+    QByteArray before;
+    if (kind == u"folder"_s) {
+        QVERIFY(QDir(m_dir->path()).mkdir(u"305.mdb"_s));
+    } else if (kind != u"missing"_s) {
+        QByteArray bytes;
+        if (kind == u"text"_s)
+            bytes = "Фамилия;Имя\nВаренов;Ростислан\n";
+        if (kind == u"access"_s) {
+            QFile fixture(qEnvironmentVariable("G305_FIXTURES") + u"/group-jet4.mdb"_s);
+            QVERIFY(fixture.open(QIODevice::ReadOnly));
+            bytes = fixture.readAll();
+        }
+        if (kind == u"damaged"_s) {
+            // A real header followed by pages that are not pages.
+            bytes = QByteArray("SQLite format 3", 16) + QByteArray(4080, '\xff');
+        }
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        before = bytes;
+    }
+
+    const auto opened = SqliteConnection::openFile(file);
+    QVERIFY(!opened.ok());
+    QVERIFY2(opened.errorMessage().contains(messagePart), qPrintable(opened.errorMessage()));
+    QVERIFY2(opened.errorMessage().contains(QDir::toNativeSeparators(file)),
+             qPrintable(opened.errorMessage()));
+
+    // The file is left exactly as it was.
+    if (kind != u"missing"_s && kind != u"folder"_s) {
+        QFile again(file);
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QCOMPARE(again.readAll(), before);
+    }
+}
+
+void TestSqliteConnection::missingFileIsNotCreated()
+{
+    const QString file = path(u"305.mdb"_s);
+    QVERIFY(!SqliteConnection::openFile(file).ok());
+    QVERIFY(!QFileInfo::exists(file));
+    QVERIFY(QDir(m_dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+void TestSqliteConnection::opensThroughConnectionString()
+{
+    const QString file = path(u"305.mdb"_s);
+    QVERIFY(makeDatabase(file, u"CREATE TABLE t(a TEXT);"_s));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    const auto opened = SqliteConnection::open(
+        u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=305.mdb;Persist Security Info=False"_s);
+    QVERIFY(QDir::setCurrent(before));
+    QVERIFY2(opened.ok(), qPrintable(opened.ok() ? QString() : opened.errorMessage()));
+    QCOMPARE((*opened)->filePath(), file);
+    QVERIFY((*opened)->prepare(u"SELECT a FROM t"_s).ok());
+    const auto bad = (*opened)->prepare(u"SELECT missingcolumn FROM t"_s);
+    QVERIFY(!bad.ok());
+    QVERIFY2(bad.errorMessage().contains(u"no such column"_s), qPrintable(bad.errorMessage()));
+}
+
+void TestSqliteConnection::otherProviderRefused()
+{
+    const QString file = path(u"305.mdb"_s);
+    QVERIFY(makeDatabase(file, u"CREATE TABLE t(a TEXT);"_s));
+    const auto opened
+        = SqliteConnection::open(u"Provider=SQLOLEDB;Data Source=\""_s + file + u"\""_s);
+    QVERIFY(!opened.ok());
+    QVERIFY(opened.errorMessage().contains(u"SQLOLEDB"_s));
+}
+
+void TestSqliteConnection::openConnectionHoldsNoLock()
+{
+    const QString file = path(u"305.mdb"_s);
+    QVERIFY(makeDatabase(file, u"CREATE TABLE t(a TEXT); INSERT INTO t VALUES ('x');"_s));
+    const auto ours = SqliteConnection::openFile(file);
+    QVERIFY(ours.ok());
+
+    OtherProgram other(file);
+    QVERIFY(other.ok());
+    // No waiting: any lock of ours would make this fail at once.
+    sqlite3_busy_timeout(other.handle(), 0);
+    QVERIFY2(other.exec(u"BEGIN EXCLUSIVE; UPDATE t SET a = 'y'; COMMIT;"_s),
+             qPrintable(other.message()));
+    QCOMPARE(other.value(u"SELECT a FROM t"_s), u"y"_s);
+}
+
+QTEST_GUILESS_MAIN(TestSqliteConnection)
+#include "tst_sqliteconnection.moc"
