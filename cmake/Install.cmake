@@ -28,7 +28,7 @@ install(FILES packaging/icons/group305.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 # The sample database the build makes from db/305.sql; the launcher copies it for each user.
-install(FILES ${PROJECT_BINARY_DIR}/db/305.mdb DESTINATION ${CMAKE_INSTALL_DATADIR}/group305)
+install(FILES ${G305_SAMPLE_DATABASE} DESTINATION ${CMAKE_INSTALL_DATADIR}/group305)
 
 # Debian package. The libraries come from dpkg-shlibdeps; what the program loads or finds at run
 # time without linking it is named here: Qt's X11 platform plugin, the icon theme's index and the
@@ -48,11 +48,12 @@ set(CPACK_PACKAGE_VENDOR "Группа 305к")
 set(CPACK_PACKAGE_CONTACT "group305 maintainers <maintainers@users.noreply.c-seed-9a2d8e6f.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "presentation program of the college student group 305k")
 set(CPACK_PACKAGE_DESCRIPTION
-    "A desktop presentation of the student group \"305к\": a main window with a large picture and
-a menu, pages about the project team and its members, the curator, a college photo gallery and
-the credits, and two windows over the group's database, with lists of the group in editable grids
-and a window that runs SELECT queries. The menu entry starts the program in the user's data
-folder, where the sample database is copied on the first start.")
+    "A desktop presentation of the student group «305к»: a main window with a
+large picture and a menu, pages about the project team and its members, the
+curator, a college photo gallery and the credits, and two windows over the
+group's database: lists of the group in editable grids and a window that runs
+SELECT queries. The menu entry starts the program in the user's data folder,
+where the sample database is copied on the first start.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# tst_package.sh <build dir> <source dir> <import command built: 0|1>
+# tst_package.sh <build dir> <source dir> <sample database> <import command built: 0|1>
 # Makes the Debian package from the build tree, unpacks it into a scratch root and checks its
 # control fields, its files, the desktop entry and the icons; then starts the unpacked launcher
 # under a real X server with a scratch home, twice: the first start copies the sample database
@@ -7,7 +7,8 @@
 set -euo pipefail
 build=$1
 source_dir=$2
-with_import=$3
+sample=$3
+with_import=$4
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -45,6 +46,11 @@ for package in "${needed[@]}"; do
 done
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
 [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no Description"
+# Every dependency must be installed or installable here (a simulation; nothing is changed).
+apt-get install --simulate --no-install-recommends "$deb" >"$scratch/apt.log" 2>&1 || {
+    cat "$scratch/apt.log" >&2
+    fail "apt cannot install the package"
+}
 
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
@@ -65,7 +71,7 @@ fi
 for program in group305 group305-launcher $([ "$with_import" = 1 ] && echo group305-import); do
     [ -x "$root/usr/bin/$program" ] || fail "usr/bin/$program is not executable"
 done
-cmp -s "$root/usr/share/group305/305.mdb" "$build/db/305.mdb" \
+cmp -s "$root/usr/share/group305/305.mdb" "$sample" \
     || fail "the packaged 305.mdb is not the sample the build made"
 
 # --- the desktop entry -------------------------------------------------------------------------
