@@ -1,0 +1,627 @@
+#include "ui/dbgrid.h"
+
+#include "app/apptitle.h"
+#include "app/messageboxes.h"
+#include "data/dataset.h"
+#include "data/datasetmodel.h"
+#include "data/groupdatabase.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A fixed cell: its colour with a raised edge, light above and to the left, shadow below and
+// to the right.
+void paintFixedCell(QPainter &painter, const QRect &rect, const QColor &colour)
+{
+    painter.fillRect(rect, colour);
+    painter.setPen(QColor(255, 255, 255));
+    painter.drawLine(rect.topLeft(), rect.topRight());
+    painter.drawLine(rect.topLeft(), rect.bottomLeft());
+    painter.setPen(QColor(128, 128, 128));
+    painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+    painter.drawLine(rect.topRight(), rect.bottomRight());
+}
+
+void paintIndicator(QPainter &painter, const QRect &rect, DBGrid::Indicator indicator)
+{
+    const QPoint centre = rect.center();
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::black);
+    switch (indicator) {
+    case DBGrid::Indicator::None:
+        return;
+    case DBGrid::Indicator::Current: {
+        const QPoint tip(centre.x() + 2, centre.y());
+        const QPoint points[] = {tip, tip + QPoint(-4, -4), tip + QPoint(-4, 4)};
+        painter.drawPolygon(points, 3);
+        return;
+    }
+    case DBGrid::Indicator::Editing:
+        painter.drawLine(centre.x(), centre.y() - 4, centre.x(), centre.y() + 4);
+        painter.drawLine(centre.x() - 2, centre.y() - 4, centre.x() + 2, centre.y() - 4);
+        painter.drawLine(centre.x() - 2, centre.y() + 4, centre.x() + 2, centre.y() + 4);
+        return;
+    case DBGrid::Indicator::Inserting:
+        painter.drawLine(centre.x(), centre.y() - 3, centre.x(), centre.y() + 3);
+        painter.drawLine(centre.x() - 3, centre.y() - 2, centre.x() + 3, centre.y() + 2);
+        painter.drawLine(centre.x() - 3, centre.y() + 2, centre.x() + 3, centre.y() - 2);
+        return;
+    }
+}
+
+// The title row or the indicator column: every section a fixed cell, the space past the last
+// one in the cells' colour.
+class GridHeader final : public QHeaderView
+{
+public:
+    GridHeader(Qt::Orientation orientation, DBGrid *grid)
+        : QHeaderView(orientation, grid), m_grid(grid)
+    { }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(viewport());
+        painter.fillRect(viewport()->rect(), m_grid->options().color);
+        for (int visual = 0; visual < count(); ++visual) {
+            const int logical = logicalIndex(visual);
+            if (isSectionHidden(logical))
+                continue;
+            const QRect rect = orientation() == Qt::Horizontal
+                    ? QRect(sectionViewportPosition(logical), 0, sectionSize(logical),
+                            viewport()->height())
+                    : QRect(0, sectionViewportPosition(logical), viewport()->width(),
+                            sectionSize(logical));
+            if (rect.intersects(event->rect()))
+                paintSection(&painter, rect, logical);
+        }
+    }
+
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
+    {
+        painter->save();
+        paintFixedCell(*painter, rect, m_grid->options().fixedColor);
+        if (orientation() == Qt::Vertical) {
+            paintIndicator(*painter, rect, m_grid->indicator(logicalIndex));
+        } else if (const QAbstractItemModel *source = model()) {
+            painter->setFont(
+                    source->headerData(logicalIndex, Qt::Horizontal, Qt::FontRole).value<QFont>());
+            painter->setPen(m_grid->palette().color(QPalette::WindowText));
+            const int alignment =
+                    source->headerData(logicalIndex, Qt::Horizontal, Qt::TextAlignmentRole)
+                            .toInt();
+            painter->setClipRect(rect.adjusted(1, 1, -1, -1));
+            painter->drawText(rect.adjusted(2, 0, -2, 0), alignment,
+                              source->headerData(logicalIndex, Qt::Horizontal).toString());
+        }
+        painter->restore();
+    }
+
+private:
+    DBGrid *m_grid;
+};
+
+bool confirmDelete()
+{
+    QMessageBox box(QMessageBox::Question, applicationTitle(), u"Delete record?"_s,
+                    QMessageBox::Ok | QMessageBox::Cancel);
+    box.button(QMessageBox::Ok)->setText(u"OK"_s);
+    box.button(QMessageBox::Cancel)->setText(u"Cancel"_s);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.adjustSize();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        box.move(screen->geometry().center() - QPoint(box.width() / 2, box.height() / 2));
+    return box.exec() == QMessageBox::Ok;
+}
+
+} // namespace
+
+// The cell editor: a bare line edit in the column's font and alignment. What it holds goes into
+// the record only when the user typed something.
+class GridDelegate final : public QStyledItemDelegate
+{
+public:
+    explicit GridDelegate(DBGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) { }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                          const QModelIndex &index) const override
+    {
+        auto *editor = new QLineEdit(parent);
+        editor->setFrame(false);
+        editor->setFont(index.data(Qt::FontRole).value<QFont>());
+        editor->setAlignment(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()));
+        QPalette palette = editor->palette();
+        palette.setColor(QPalette::Base, m_grid->options().color);
+        editor->setPalette(palette);
+        m_grid->m_editor = editor;
+        return editor;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *line = static_cast<QLineEdit *>(editor);
+        const QString text = index.data(Qt::EditRole).toString();
+        // The editor cuts the typing at the longest text a field holds; a longer value read from
+        // the file is shown whole.
+        line->setMaxLength(std::max<int>(maxTextLength, int(text.size())));
+        line->setText(text);
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *,
+                      const QModelIndex &index) const override
+    {
+        auto *line = static_cast<QLineEdit *>(editor);
+        if (!line->isModified())
+            return;
+        line->setModified(false);
+        m_grid->writeCell(index, line->text());
+    }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *line = qobject_cast<QLineEdit *>(object);
+        if (line && event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+                // The first Esc drops the cell's typing; with none, the record's edit goes too.
+                const bool typed = line->isModified();
+                Q_EMIT closeEditor(line, QAbstractItemDelegate::RevertModelCache);
+                if (!typed)
+                    m_grid->cancelRecord();
+                return true;
+            }
+            if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::ControlModifier) {
+                Q_EMIT closeEditor(line, QAbstractItemDelegate::RevertModelCache);
+                m_grid->deleteCurrent();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    DBGrid *m_grid;
+};
+
+DBGrid::DBGrid(QWidget *parent, const QRect &geometry, const Options &options)
+    : QTableView(parent), m_options(options)
+{
+    setGeometry(geometry);
+    setFont(options.font);
+    setFocusPolicy(Qt::StrongFocus);
+    setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
+                    | QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, options.color);
+    // Out of focus the current cell is not highlighted.
+    colours.setColor(QPalette::Inactive, QPalette::Highlight, options.color);
+    colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     colours.color(QPalette::Active, QPalette::Text));
+    setPalette(colours);
+
+    auto *titles = new GridHeader(Qt::Horizontal, this);
+    titles->setSectionResizeMode(QHeaderView::Interactive);
+    titles->setMinimumSectionSize(0);
+    titles->setStretchLastSection(false);
+    titles->setHighlightSections(false);
+    titles->setSectionsClickable(false);
+    setHorizontalHeader(titles);
+    auto *indicators = new GridHeader(Qt::Vertical, this);
+    indicators->setSectionResizeMode(QHeaderView::Fixed);
+    indicators->setMinimumSectionSize(0);
+    indicators->setHighlightSections(false);
+    indicators->setSectionsClickable(false);
+    indicators->setDefaultSectionSize(rowHeight());
+    indicators->setFixedWidth(indicatorWidth);
+    setVerticalHeader(indicators);
+
+    // The top-left corner is a fixed cell as well.
+    if (auto *corner = findChild<QAbstractButton *>())
+        corner->installEventFilter(this);
+
+    m_delegate = new GridDelegate(this);
+    setItemDelegate(m_delegate);
+
+    m_columns = new GridColumnModel({options.font, options.titleFont}, this);
+    setModel(m_columns);
+    connect(m_columns, &GridColumnModel::columnsRebuilt, this, &DBGrid::applyColumns);
+    connect(m_columns, &QAbstractItemModel::headerDataChanged, this,
+            [this](Qt::Orientation orientation) {
+                if (orientation == Qt::Horizontal)
+                    updateTitleHeight();
+            });
+    connect(titles, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (logical < columnCount() && column(logical).width != size) {
+            GridColumn changed = column(logical);
+            changed.width = size;
+            m_columns->setColumn(logical, changed);
+        }
+    });
+    updateTitleHeight();
+}
+
+DBGrid::~DBGrid() = default;
+
+void DBGrid::setDataSource(DatasetModel *source)
+{
+    if (DatasetModel *old = m_columns->source())
+        disconnect(old, nullptr, this, nullptr);
+    m_columns->setSource(source);
+    if (source)
+        connect(source, &DatasetModel::stateChanged, verticalHeader()->viewport(),
+                qOverload<>(&QWidget::update));
+}
+
+DatasetModel *DBGrid::dataSource() const
+{
+    return m_columns->source();
+}
+
+void DBGrid::setDeclaredColumns(const QList<GridColumn> &columns)
+{
+    m_columns->setDeclaredColumns(columns);
+}
+
+void DBGrid::setTitleAlignment(int index, Qt::Alignment alignment)
+{
+    GridColumn changed = column(index);
+    changed.titleAlignment = alignment;
+    updateColumn(index, changed);
+}
+
+void DBGrid::setTitleFont(int index, const QFont &font)
+{
+    GridColumn changed = column(index);
+    changed.titleFont = font;
+    updateColumn(index, changed);
+}
+
+void DBGrid::setAlignment(int index, Qt::Alignment alignment)
+{
+    GridColumn changed = column(index);
+    changed.alignment = alignment;
+    updateColumn(index, changed);
+}
+
+void DBGrid::setCellFont(int index, const QFont &font)
+{
+    GridColumn changed = column(index);
+    changed.font = font;
+    updateColumn(index, changed);
+}
+
+void DBGrid::setWidth(int index, int width)
+{
+    GridColumn changed = column(index);
+    changed.width = width;
+    updateColumn(index, changed);
+}
+
+void DBGrid::updateColumn(int index, const GridColumn &changed)
+{
+    m_columns->setColumn(index, changed);
+    horizontalHeader()->resizeSection(index, changed.width);
+    viewport()->update();
+    horizontalHeader()->viewport()->update();
+}
+
+int DBGrid::rowHeight() const
+{
+    // The cell font's height, 3 px of room and the row line.
+    return QFontMetrics(m_options.font).height() + 4;
+}
+
+int DBGrid::titleRowHeight() const
+{
+    // The tallest title font decides, with 4 px of room and the row line.
+    int height = QFontMetrics(m_options.titleFont).height();
+    for (const GridColumn &each : m_columns->columns())
+        height = std::max(height, QFontMetrics(each.titleFont).height());
+    return height + 5;
+}
+
+DBGrid::Indicator DBGrid::indicator(int row) const
+{
+    if (row < 0 || row != currentIndex().row())
+        return Indicator::None;
+    const DatasetModel *source = dataSource();
+    if (source && source->editRow() == row)
+        return source->state() == DatasetModel::EditState::Insert ? Indicator::Inserting
+                                                                   : Indicator::Editing;
+    if (m_editor)
+        return Indicator::Editing;
+    return Indicator::Current;
+}
+
+Status DBGrid::post()
+{
+    closeOpenEditor(true);
+    DatasetModel *source = dataSource();
+    if (!source)
+        return {};
+    return source->post();
+}
+
+bool DBGrid::isActive() const
+{
+    const DatasetModel *source = dataSource();
+    return source && source->dataset() && source->dataset()->isActive();
+}
+
+bool DBGrid::isEditable() const
+{
+    return isActive() && dataSource()->isEditable();
+}
+
+void DBGrid::applyColumns()
+{
+    for (int i = 0; i < columnCount(); ++i)
+        horizontalHeader()->resizeSection(i, column(i).width);
+    updateTitleHeight();
+    if (!currentIndex().isValid() && m_columns->rowCount() > 0 && columnCount() > 0)
+        selectionModel()->setCurrentIndex(m_columns->index(0, 0), QItemSelectionModel::NoUpdate);
+    Q_EMIT columnsRebuilt();
+}
+
+void DBGrid::updateTitleHeight()
+{
+    horizontalHeader()->setFixedHeight(titleRowHeight());
+}
+
+bool DBGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (trigger == AnyKeyPressed && index.isValid() && isActive() && !isEditable()) {
+        // Typing into a result that cannot be written: say why, and take the key.
+        showError(dataSource()->readOnlyReason());
+        return true;
+    }
+    if (index.isValid() && m_columns->sourceColumn(index.column()) < 0)
+        return false;
+    return QTableView::edit(index, trigger, event);
+}
+
+void DBGrid::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int rows = m_columns->rowCount();
+    switch (event->key()) {
+    case Qt::Key_Insert:
+        if (modifiers == Qt::NoModifier && isActive()) {
+            if (!isEditable())
+                showError(dataSource()->readOnlyReason());
+            else
+                insertAt(std::max(currentIndex().row(), 0));
+            return;
+        }
+        break;
+    case Qt::Key_Down:
+        if (modifiers == Qt::NoModifier && isEditable()
+            && (rows == 0 || currentIndex().row() == rows - 1)) {
+            appendAfterLast();
+            return;
+        }
+        break;
+    case Qt::Key_Delete:
+        if (modifiers == Qt::ControlModifier && isActive() && rows > 0) {
+            if (!isEditable())
+                showError(dataSource()->readOnlyReason());
+            else
+                deleteCurrent();
+            return;
+        }
+        break;
+    case Qt::Key_Escape:
+        if (dataSource() && dataSource()->state() != DatasetModel::EditState::Browse) {
+            cancelRecord();
+            return;
+        }
+        break;
+    default:
+        // Typing into an empty list starts its first record.
+        if (rows == 0 && isEditable() && columnCount() > 0 && !event->text().isEmpty()
+            && event->text().at(0).isPrint()
+            && (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier) {
+            appendAfterLast();
+            if (m_columns->rowCount() > 0)
+                QTableView::edit(m_columns->index(0, std::max(currentIndex().column(), 0)),
+                                 AnyKeyPressed, event);
+            return;
+        }
+        break;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void DBGrid::mousePressEvent(QMouseEvent *event)
+{
+    // A press on another row leaves the row being edited: it is written first, and when that
+    // fails the press is not taken, so the cursor stays with the typing.
+    const QModelIndex target = indexAt(event->position().toPoint());
+    DatasetModel *source = dataSource();
+    if (target.isValid() && source && source->state() != DatasetModel::EditState::Browse
+        && source->editRow() != target.row()) {
+        closeOpenEditor(true);
+        const Status status = source->post();
+        if (!status) {
+            showError(status.errorMessage());
+            return;
+        }
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void DBGrid::focusOutEvent(QFocusEvent *event)
+{
+    QTableView::focusOutEvent(event);
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+        return;
+    const QWidget *now = QApplication::focusWidget();
+    if (now && (now == this || isAncestorOf(now)))
+        return;
+    // A new record left with nothing typed goes, as when its row is left.
+    DatasetModel *source = dataSource();
+    if (source && source->state() == DatasetModel::EditState::Insert && !source->isModified())
+        source->cancel();
+}
+
+void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    // The base commits an open editor into the record before the row is left.
+    QTableView::currentChanged(current, previous);
+    verticalHeader()->viewport()->update();
+    if (!m_restoring && current.row() != previous.row())
+        leaveRow(current.row());
+}
+
+bool DBGrid::leaveRow(int row)
+{
+    DatasetModel *source = dataSource();
+    if (!source || source->state() == DatasetModel::EditState::Browse || source->editRow() == row)
+        return true;
+    const Status status = source->post();
+    if (status)
+        return true;
+    // The typing stays in its row, and so does the cursor.
+    const int editRow = source->editRow();
+    if (editRow >= 0) {
+        m_restoring = true;
+        selectionModel()->setCurrentIndex(
+                m_columns->index(editRow, std::max(currentIndex().column(), 0)),
+                QItemSelectionModel::ClearAndSelect);
+        m_restoring = false;
+    }
+    showError(status.errorMessage());
+    return false;
+}
+
+void DBGrid::closeOpenEditor(bool commit)
+{
+    if (!m_editor)
+        return;
+    QLineEdit *editor = m_editor;
+    if (commit)
+        commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    m_editor.clear();
+}
+
+void DBGrid::insertAt(int row)
+{
+    closeOpenEditor(true);
+    DatasetModel *source = dataSource();
+    const Status status = source->insertRecord(std::min(row, m_columns->rowCount()));
+    if (!status) {
+        showError(status.errorMessage());
+        return;
+    }
+    moveTo(source->editRow());
+}
+
+void DBGrid::appendAfterLast()
+{
+    closeOpenEditor(true);
+    DatasetModel *source = dataSource();
+    const int last = m_columns->rowCount() - 1;
+    if (source->state() == DatasetModel::EditState::Insert && source->editRow() == last
+        && !source->isModified())
+        return;
+    const Status status = source->appendRecord();
+    if (!status) {
+        showError(status.errorMessage());
+        return;
+    }
+    moveTo(source->editRow());
+}
+
+void DBGrid::deleteCurrent()
+{
+    const int row = currentIndex().row();
+    DatasetModel *source = dataSource();
+    if (row < 0 || !source)
+        return;
+    closeOpenEditor(false);
+    if (!confirmDelete())
+        return;
+    const Status status = source->deleteRecord(row);
+    if (!status)
+        showError(status.errorMessage());
+}
+
+void DBGrid::cancelRecord()
+{
+    closeOpenEditor(false);
+    if (DatasetModel *source = dataSource())
+        source->cancel();
+    verticalHeader()->viewport()->update();
+}
+
+void DBGrid::writeCell(const QModelIndex &index, const QString &text)
+{
+    DatasetModel *source = dataSource();
+    const int field = m_columns->sourceColumn(index.column());
+    if (!source || field < 0)
+        return;
+    const Status status = source->setValue(index.row(), field, text);
+    if (!status) {
+        // Called while the editor hands its text over: the box waits until that is done.
+        const QString message = status.errorMessage();
+        QTimer::singleShot(0, this, [this, message] { showError(message); });
+    }
+}
+
+void DBGrid::showError(const QString &message)
+{
+    MessageBoxes::showDefaultError(message);
+}
+
+void DBGrid::moveTo(int row)
+{
+    if (row < 0 || row >= m_columns->rowCount())
+        return;
+    const int column = std::max(currentIndex().column(), 0);
+    selectionModel()->setCurrentIndex(m_columns->index(row, column),
+                                      QItemSelectionModel::ClearAndSelect);
+    scrollTo(currentIndex());
+}
+
+bool DBGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && watched->isWidgetType()
+        && qobject_cast<QAbstractButton *>(watched)) {
+        paintCorner(static_cast<QWidget *>(watched));
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+void DBGrid::paintCorner(QWidget *corner)
+{
+    QPainter painter(corner);
+    paintFixedCell(painter, corner->rect(), m_options.fixedColor);
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "base/result.h"
+#include "ui/gridcolumnmodel.h"
+
+#include <QColor>
+#include <QFont>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableView>
+
+class GridDelegate;
+
+// A data grid over a dataset's grid model: a title row and an indicator column in the fixed
+// colour, one row per record, and the standard editing: typing edits the current record, leaving
+// the row writes it, Insert inserts a record, Down on the last row appends one, Esc cancels,
+// Ctrl+Delete deletes after a confirmation. A write that fails is shown in the default error box
+// and the typing stays in the row.
+class DBGrid final : public QTableView
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DBGrid)
+
+public:
+    struct Options
+    {
+        QColor color = Qt::white; // the cells' background
+        QColor fixedColor; // title row and indicator column
+        QFont font; // the cells
+        QFont titleFont;
+    };
+
+    // The mark the indicator column shows beside the current row.
+    enum class Indicator { None, Current, Editing, Inserting };
+
+    // Width of the indicator column.
+    static constexpr int indicatorWidth = 11;
+
+    DBGrid(QWidget *parent, const QRect &geometry, const Options &options);
+    ~DBGrid() override;
+
+    // The data source: the grid model of the dataset the grid shows.
+    void setDataSource(DatasetModel *source);
+    DatasetModel *dataSource() const;
+
+    // Declared columns are kept whatever the dataset holds; without them the grid makes one
+    // column per field each time its dataset opens.
+    void setDeclaredColumns(const QList<GridColumn> &columns);
+
+    int columnCount() const { return int(m_columns->columns().size()); }
+    // Valid for 0 … columnCount() − 1.
+    const GridColumn &column(int index) const { return m_columns->columns().at(index); }
+    void setTitleAlignment(int column, Qt::Alignment alignment);
+    void setTitleFont(int column, const QFont &font);
+    void setAlignment(int column, Qt::Alignment alignment);
+    void setCellFont(int column, const QFont &font);
+    void setWidth(int column, int width);
+
+    const Options &options() const { return m_options; }
+    int titleRowHeight() const;
+    int rowHeight() const;
+    Indicator indicator(int row) const;
+
+    // Writes the current row now: what an open cell editor holds goes into the record first. A
+    // failure keeps the record as typed.
+    Status post();
+
+Q_SIGNALS:
+    // The columns were made anew (the dataset opened or closed).
+    void columnsRebuilt();
+
+protected:
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    friend class GridDelegate;
+
+    bool isActive() const;
+    bool isEditable() const;
+    void applyColumns();
+    void updateTitleHeight();
+    void updateColumn(int index, const GridColumn &column);
+    // Posts the row being left; false (and the current row put back) when that fails.
+    bool leaveRow(int row);
+    void closeOpenEditor(bool commit);
+    void insertAt(int row);
+    void appendAfterLast();
+    void deleteCurrent();
+    void cancelRecord();
+    void writeCell(const QModelIndex &index, const QString &text);
+    void showError(const QString &message);
+    void moveTo(int row);
+    void paintCorner(QWidget *corner);
+
+    Options m_options;
+    GridColumnModel *m_columns = nullptr;
+    GridDelegate *m_delegate = nullptr;
+    QPointer<QLineEdit> m_editor;
+    bool m_restoring = false;
+};

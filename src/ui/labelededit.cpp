@@ -1,0 +1,55 @@
+#include "ui/labelededit.h"
+
+#include "ui/textlabel.h"
+
+#include <QMoveEvent>
+#include <QResizeEvent>
+
+QPoint leftLabelPosition(const QRect &field, QSize label, int spacing)
+{
+    const int difference = field.height() - label.height();
+    // Rounded down, also when the label is the taller one.
+    const int half = difference >= 0 ? difference / 2 : -((-difference + 1) / 2);
+    return {field.left() - spacing - label.width(), field.top() + half};
+}
+
+LabeledEdit::LabeledEdit(QWidget *parent, const QRect &geometry, const QFont &font,
+                         const Options &options)
+    : QLineEdit(parent)
+{
+    setFont(font);
+    setGeometry(geometry);
+    setFocusPolicy(Qt::StrongFocus);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, options.background);
+    colours.setColor(QPalette::Text, options.textColor);
+    setPalette(colours);
+    setToolTip(options.hint);
+
+    TextLabel::Options look;
+    look.textColor = options.labelColor;
+    look.background = options.labelBackground;
+    m_label = new TextLabel(parent, QRect(geometry.topLeft(), QSize(1, 1)), options.caption,
+                            options.labelFont, look);
+    if (options.labelShowsHint)
+        m_label->setToolTip(options.hint);
+    placeLabel();
+}
+
+void LabeledEdit::placeLabel()
+{
+    if (m_label)
+        m_label->move(leftLabelPosition(geometry(), m_label->size(), labelSpacing));
+}
+
+void LabeledEdit::moveEvent(QMoveEvent *event)
+{
+    QLineEdit::moveEvent(event);
+    placeLabel();
+}
+
+void LabeledEdit::resizeEvent(QResizeEvent *event)
+{
+    QLineEdit::resizeEvent(event);
+    placeLabel();
+}
