@@ -67,10 +67,12 @@ struct DecodeRequest
 };
 
 // The only frame that setjmp returns into. It holds nothing with a destructor, so the longjmp
-// from libjpeg's handlers skips no C++ cleanup; the caller turns the outcome into a Result.
-bool runLibjpeg(DecodeRequest *request, ErrorTrap *trap)
+// from libjpeg's handlers skips no C++ cleanup; the caller turns the outcome into a Result. The
+// decompressor lives in the caller's frame: a local of this one, changed after setjmp, would
+// have no defined value once longjmp returns here.
+bool runLibjpeg(DecodeRequest *request, ErrorTrap *trap, jpeg_decompress_struct *decompressor)
 {
-    jpeg_decompress_struct cinfo;
+    jpeg_decompress_struct &cinfo = *decompressor;
     cinfo.err = jpeg_std_error(&trap->manager);
     trap->manager.error_exit = trapError;
     trap->manager.emit_message = trapMessage;
@@ -131,7 +133,8 @@ Result<JpegDecoder> JpegDecoder::open(QByteArray stream)
     request.data = reinterpret_cast<const unsigned char *>(stream.constData());
     request.size = static_cast<unsigned long>(stream.size());
     ErrorTrap trap;
-    if (!runLibjpeg(&request, &trap))
+    jpeg_decompress_struct decompressor{};
+    if (!runLibjpeg(&request, &trap, &decompressor))
         return makeError(
             QStringLiteral("Заголовок JPEG не читается (%1).").arg(libjpegMessage(trap)));
     const QSize size(int(request.width), int(request.height));
@@ -153,7 +156,8 @@ Result<QImage> JpegDecoder::decode() const
     request.width = JDIMENSION(m_size.width());
     request.height = JDIMENSION(m_size.height());
     ErrorTrap trap;
-    if (!runLibjpeg(&request, &trap)) {
+    jpeg_decompress_struct decompressor{};
+    if (!runLibjpeg(&request, &trap, &decompressor)) {
         if (request.sizeMismatch)
             return makeError(QStringLiteral("Рисунок JPEG не даёт 24-битного RGB размером %1 × %2.")
                                  .arg(m_size.width())
