@@ -1,0 +1,439 @@
+#include "data/dataset.h"
+#include "data/groupdatabase.h"
+#include "testdatabase.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+// A list opened by table name: binding its declared fields, reading its rows, and writing single
+// records back to exactly their rows while other programs use the file too.
+class TestTableDataset final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void openFailures_data();
+    void openFailures();
+    void bindsDeclaredFieldsByName();
+    void readsRowsPresentAtOpening();
+    void anotherProgramWritesWhileOpen();
+    void updateWritesOnlyThatRow();
+    void updateAfterAnotherProgramChangedTheRow();
+    void updateAfterAnotherProgramRemovedTheRow();
+    void deleteChecksTheRowToo();
+    void textLengthLimit_data();
+    void textLengthLimit();
+    void valuesNeverBecomeSql_data();
+    void valuesNeverBecomeSql();
+    void tableNamesAreQuoted_data();
+    void tableNamesAreQuoted();
+    void insertAndDeleteRoundTrip();
+    void fileLockedByAnotherProgram();
+    void viewIsReadOnly();
+    void reopeningReplacesRecords();
+
+private:
+    QString file() const { return QDir(m_dir->path()).filePath(u"305.mdb"_s); }
+    std::unique_ptr<TableDataset> girls(const QString &table = u"Список девочек"_s) const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestTableDataset::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+std::unique_ptr<TableDataset> TestTableDataset::girls(const QString &table) const
+{
+    auto dataset = std::make_unique<TableDataset>(
+        u"ADOTable1"_s, table, QStringList{u"Фамилия"_s, u"Имя"_s, u"Национальность"_s, u"Пол"_s});
+    dataset->setConnectionString(connectionStringFor(file()));
+    return dataset;
+}
+
+void TestTableDataset::openFailures_data()
+{
+    QTest::addColumn<QString>("schema");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("missing field")
+        << u"CREATE TABLE \"Список девочек\" (Фамилия TEXT, Имя TEXT, Национальность TEXT);"_s
+        << u"ADOTable1: Field 'Пол' not found"_s;
+    QTest::newRow("first missing field is named")
+        << u"CREATE TABLE \"Список девочек\" (Фамилия TEXT, Пол TEXT);"_s
+        << u"ADOTable1: Field 'Имя' not found"_s;
+    QTest::newRow("integer field")
+        << u"CREATE TABLE \"Список девочек\" (Фамилия TEXT, Имя TEXT, Национальность TEXT, "
+           u"Пол INTEGER);"_s
+        << u"ADOTable1: Поле «Пол» должно быть текстовым, а в таблице «Список девочек» оно "
+           u"объявлено «INTEGER»."_s;
+    QTest::newRow("field without type")
+        << u"CREATE TABLE \"Список девочек\" (Фамилия TEXT, Имя, Национальность TEXT, "
+           u"Пол TEXT);"_s
+        << u"ADOTable1: Поле «Имя» должно быть текстовым, а в таблице «Список девочек» оно "
+           u"объявлено без типа."_s;
+    QTest::newRow("real field")
+        << u"CREATE TABLE \"Список девочек\" (Фамилия TEXT, Имя TEXT, Национальность REAL, "
+           u"Пол TEXT);"_s
+        << u"ADOTable1: Поле «Национальность» должно быть текстовым, а в таблице «Список "
+           u"девочек» оно объявлено «REAL»."_s;
+    QTest::newRow("missing table") << u"CREATE TABLE other (a TEXT);"_s
+                                   << u"ADOTable1: В базе данных нет таблицы «Список девочек»."_s;
+}
+
+void TestTableDataset::openFailures()
+{
+    QFETCH(QString, schema);
+    QFETCH(QString, message);
+
+    QVERIFY(makeDatabase(file(), schema));
+    const auto dataset = girls();
+    const Status opened = dataset->open();
+    QVERIFY(!opened.ok());
+    QCOMPARE(opened.errorMessage(), message);
+    QVERIFY(!dataset->isActive());
+    QCOMPARE(dataset->recordCount(), 0);
+}
+
+void TestTableDataset::bindsDeclaredFieldsByName()
+{
+    // Columns in another order, in other letter case, with more columns around them.
+    QVERIFY(makeDatabase(file(),
+                         u"CREATE TABLE \"Список девочек\" (Код INTEGER PRIMARY KEY, пол "
+                         u"VARCHAR(255), Примечание TEXT, ИМЯ NVARCHAR(50), Фамилия TEXT(255), "
+                         u"Год INTEGER, Национальность CLOB);"
+                         u"INSERT INTO \"Список девочек\" VALUES (7, 'ж', 'x', 'Велина', "
+                         u"'Колымова', 1994, 'русская');"_s));
+    const auto dataset = girls();
+    const Status opened = dataset->open();
+    QVERIFY2(opened.ok(), qPrintable(opened.ok() ? QString() : opened.errorMessage()));
+    QCOMPARE(dataset->fieldNames(),
+             (QStringList{u"Фамилия"_s, u"Имя"_s, u"Национальность"_s, u"Пол"_s}));
+    QCOMPARE(dataset->recordCount(), 1);
+    QCOMPARE(dataset->record(0), (Record{u"Колымова"_s, u"Велина"_s, u"русская"_s, u"ж"_s}));
+    QVERIFY(dataset->canModify());
+}
+
+void TestTableDataset::readsRowsPresentAtOpening()
+{
+    QVERIFY(makeDatabase(file(), QString::fromUtf8(groupListsSql())));
+    const auto dataset = girls();
+    QSignalSpy resets(dataset.get(), &Dataset::reset);
+    QVERIFY(dataset->open().ok());
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(dataset->recordCount(), 3);
+    QCOMPARE(dataset->value(2, 0).toString(), u"Гловина"_s);
+
+    // Rows another program adds later do not appear: nothing re-reads the table.
+    OtherProgram other(file());
+    QVERIFY(other.exec(u"INSERT INTO \"Список девочек\" VALUES ('Новая', 'Ая', NULL, 'ж');"_s));
+    QCOMPARE(dataset->recordCount(), 3);
+
+    // A NULL reads as an invalid value.
+    QVERIFY(dataset->open().ok());
+    QCOMPARE(dataset->recordCount(), 4);
+    QVERIFY(!dataset->value(3, 2).isValid());
+}
+
+void TestTableDataset::anotherProgramWritesWhileOpen()
+{
+    QVERIFY(makeDatabase(file(), QString::fromUtf8(groupListsSql())));
+    const auto dataset = girls();
+    QVERIFY(dataset->open().ok());
+    QVERIFY(dataset->updateRecord(0, {u"Колымова"_s, u"Велина"_s, u"русская"_s, u"ж."_s}).ok());
+
+    OtherProgram other(file());
+    sqlite3_busy_timeout(other.handle(), 0);
+    QVERIFY2(other.exec(u"BEGIN EXCLUSIVE; UPDATE \"Список девочек\" SET Национальность = "
+                        u"'татарка' WHERE Фамилия = 'Гловина'; COMMIT;"_s),
+             qPrintable(other.message()));
+}
+
+void TestTableDataset::updateWritesOnlyThatRow()
+{
+    // Two rows with the same values: only the edited one may change.
+    QVERIFY(makeDatabase(file(),
+                         u"CREATE TABLE \"Список девочек\" (Фамилия TEXT, Имя TEXT, Национальность "
+                         u"TEXT, Пол TEXT);"
+                         u"INSERT INTO \"Список девочек\" VALUES ('Иванова', 'Анна', 'русская', "
+                         u"'ж'), ('Иванова', 'Анна', 'русская', 'ж');"_s));
+    const auto dataset = girls();
+    QVERIFY(dataset->open().ok());
+    QSignalSpy changed(dataset.get(), &Dataset::recordChanged);
+    const Status written
+        = dataset->updateRecord(1, {u"Иванова"_s, u"Анна"_s, u"татарка"_s, u"ж"_s});
+    QVERIFY2(written.ok(), qPrintable(written.ok() ? QString() : written.errorMessage()));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().first().toInt(), 1);
+    QCOMPARE(dataset->value(1, 2).toString(), u"татарка"_s);
+
+    OtherProgram other(file());
+    QCOMPARE(other.rows(u"SELECT rowid, Национальность FROM \"Список девочек\" ORDER BY rowid"_s),
+             (QList<QStringList>{{u"1"_s, u"русская"_s}, {u"2"_s, u"татарка"_s}}));
+
+    // Writing the values read changes nothing and succeeds.
+    QVERIFY(dataset->updateRecord(0, dataset->record(0)).ok());
+}
+
+void TestTableDataset::updateAfterAnotherProgramChangedTheRow()
+{
+    QVERIFY(makeDatabase(file(), QString::fromUtf8(groupListsSql())));
+    const auto dataset = girls();
+    QVERIFY(dataset->open().ok());
+
+    OtherProgram other(file());
+    QVERIFY(other.exec(u"UPDATE \"Список девочек\" SET Пол = 'жен.' WHERE rowid = 2;"_s));
+
+    const Record mine = {u"Пасторен"_s, u"Умила"_s, u"украинка"_s, u"ж"_s};
+    const Status first = dataset->updateRecord(1, mine);
+    QVERIFY(!first.ok());
+    QVERIFY2(first.errorMessage().startsWith(u"ADOTable1: Запись не сохранена: другая программа "
+                                             u"изменила эту строку"_s),
+             qPrintable(first.errorMessage()));
+    // The other program's change survives, and the record now shows it.
+    QCOMPARE(other.value(u"SELECT Национальность || Пол FROM \"Список девочек\" WHERE rowid = 2"_s),
+             u"русскаяжен."_s);
+    QCOMPARE(dataset->value(1, 3).toString(), u"жен."_s);
+
+    // Knowing what is there now, the user's retry goes through.
+    QVERIFY(dataset->updateRecord(1, mine).ok());
+    QCOMPARE(other.value(u"SELECT Национальность || Пол FROM \"Список девочек\" WHERE rowid = 2"_s),
+             u"украинкаж"_s);
+}
+
+void TestTableDataset::updateAfterAnotherProgramRemovedTheRow()
+{
+    QVERIFY(makeDatabase(file(), QString::fromUtf8(groupListsSql())));
+    const auto dataset = girls();
+    QVERIFY(dataset->open().ok());
+
+    OtherProgram other(file());
+    QVERIFY(other.exec(u"DELETE FROM \"Список девочек\" WHERE rowid = 2;"_s));
+
+    const Status written
+        = dataset->updateRecord(1, {u"Пасторен"_s, u"Умила"_s, u"русская"_s, u"м"_s});
+    QVERIFY(!written.ok());
+    QVERIFY2(written.errorMessage().contains(u"другая программа удалила эту строку"_s),
+             qPrintable(written.errorMessage()));
+    QCOMPARE(other.value(u"SELECT count(*) FROM \"Список девочек\""_s), u"2"_s);
+    QCOMPARE(other.value(u"SELECT count(*) FROM \"Список девочек\" WHERE Пол = 'м'"_s), u"0"_s);
+}
+
+void TestTableDataset::deleteChecksTheRowToo()
+{
+    QVERIFY(makeDatabase(file(), QString::fromUtf8(groupListsSql())));
+    const auto dataset = girls();
+    QVERIFY(dataset->open().ok());
+
+    OtherProgram other(file());
+    QVERIFY(other.exec(u"UPDATE \"Список девочек\" SET Имя = 'Велина-Мария' WHERE rowid = 1;"
+                       u"DELETE FROM \"Список девочек\" WHERE rowid = 3;"_s));
+
+    // A row changed meanwhile is not deleted unseen.
+    const Status changed = dataset->deleteRecord(0);
+    QVERIFY(!changed.ok());
+    QVERIFY(changed.errorMessage().contains(u"изменила эту строку"_s));
+    QCOMPARE(other.value(u"SELECT count(*) FROM \"Список девочек\""_s), u"2"_s);
+    QCOMPARE(dataset->recordCount(), 3);
+
+    // A row already gone is gone, as asked.
+    QVERIFY(dataset->deleteRecord(2).ok());
+    QCOMPARE(dataset->recordCount(), 2);
+
+    // Once seen, the changed row can be deleted.
+    QVERIFY(dataset->deleteRecord(0).ok());
+    QCOMPARE(other.rows(u"SELECT Фамилия FROM \"Список девочек\""_s),
+             (QList<QStringList>{{u"Пасторен"_s}}));
+}
+
+void TestTableDataset::textLengthLimit_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("254") << 254 << true;
+    QTest::newRow("255") << 255 << true;
+    QTest::newRow("256") << 256 << false;
+    QTest::newRow("1000") << 1000 << false;
+}
+
+void TestTableDataset::textLengthLimit()
+{
+    QFETCH(int, length);
+    QFETCH(bool, accepted);
+
+    QVERIFY(makeDatabase(file(), QString::fromUtf8(groupListsSql())));
+    const auto dataset = girls();
+    QVERIFY(dataset->open().ok());
+
+    // Cyrillic letters: the limit counts characters, not bytes.
+    const QString text(length, u'Я');
+    const Status updated = dataset->updateRecord(0, {text, u"Велина"_s, u"русская"_s, u"ж"_s});
+    const Status inserted = dataset->insertRecord(0, {u"Новая"_s, text, QVariant(), u"ж"_s});
+    QCOMPARE(updated.ok(), accepted);
+    QCOMPARE(inserted.ok(), accepted);
+
+    OtherProgram other(file());
+    const QString stored = other.value(u"SELECT Фамилия FROM \"Список девочек\" WHERE rowid = 1"_s);
+    const QString count = other.value(u"SELECT count(*) FROM \"Список девочек\""_s);
+    if (accepted) {
+        QCOMPARE(stored, text);
+        QCOMPARE(count, u"4"_s);
+    } else {
+        QVERIFY(updated.errorMessage().contains(u"длиннее 255 символов"_s));
+        QCOMPARE(stored, u"Колымова"_s);
+        QCOMPARE(count, u"3"_s);
+        QCOMPARE(dataset->value(0, 0).toString(), u"Колымова"_s);
+    }
+}
+
+void TestTableDataset::valuesNeverBecomeSql_data()
+{
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("quote and drop") << u"x'); DROP TABLE \"Список девочек\"; --"_s;
+    QTest::newRow("update all") << u"' OR 1=1; UPDATE \"Список девочек\" SET Имя = 'X"_s;
+    QTest::newRow("double quotes") << u"\"Фамилия\" = \"Фамилия\""_s;
+    QTest::newRow("parameter marks") << u"?1 ?2 :a @b $c"_s;
+}
+
+void TestTableDataset::valuesNeverBecomeSql()
+{
+    QFETCH(QString, value);
+
+    QVERIFY(makeDatabase(file(), QString::fromUtf8(groupListsSql())));
+    const auto dataset = girls();
+    QVERIFY(dataset->open().ok());
+    QVERIFY(dataset->updateRecord(1, {u"Пасторен"_s, value, u"русская"_s, u"ж"_s}).ok());
+    QVERIFY(dataset->insertRecord(3, {value, value, value, value}).ok());
+
+    OtherProgram other(file());
+    QCOMPARE(other.rows(u"SELECT Фамилия, Имя FROM \"Список девочек\" ORDER BY rowid"_s),
+             (QList<QStringList>{{u"Колымова"_s, u"Велина"_s},
+                                 {u"Пасторен"_s, value},
+                                 {u"Гловина"_s, u"Ладия"_s},
+                                 {value, value}}));
+    QCOMPARE(other.value(u"SELECT count(*) FROM sqlite_schema"_s), u"5"_s);
+}
+
+void TestTableDataset::tableNamesAreQuoted_data()
+{
+    QTest::addColumn<QString>("table");
+
+    QTest::newRow("double quote") << u"Список \"девочек\""_s;
+    QTest::newRow("statement in name") << u"t\"; DROP TABLE keep; --"_s;
+    QTest::newRow("brackets") << u"[Список]"_s;
+    QTest::newRow("digits") << u"305"_s;
+}
+
+void TestTableDataset::tableNamesAreQuoted()
+{
+    QFETCH(QString, table);
+
+    QString quoted = table;
+    quoted.replace(u'"', u"\"\""_s);
+    QVERIFY(
+        makeDatabase(file(),
+                     u"CREATE TABLE keep (a TEXT); CREATE TABLE \"%1\" (Фамилия TEXT, Имя TEXT, "
+                     u"Национальность TEXT, Пол TEXT); INSERT INTO \"%1\" VALUES ('a', 'b', "
+                     u"'c', 'd');"_s.arg(quoted)));
+    const auto dataset = girls(table);
+    const Status opened = dataset->open();
+    QVERIFY2(opened.ok(), qPrintable(opened.ok() ? QString() : opened.errorMessage()));
+    QCOMPARE(dataset->recordCount(), 1);
+    QVERIFY(dataset->updateRecord(0, {u"A"_s, u"b"_s, u"c"_s, u"d"_s}).ok());
+    QVERIFY(dataset->insertRecord(1, {u"e"_s, u"f"_s, u"g"_s, u"h"_s}).ok());
+    QVERIFY(dataset->deleteRecord(1).ok());
+
+    OtherProgram other(file());
+    QCOMPARE(other.value(u"SELECT Фамилия || count(*) FROM \"%1\""_s.arg(quoted)), u"A1"_s);
+    QCOMPARE(other.value(u"SELECT count(*) FROM sqlite_schema WHERE name = 'keep'"_s), u"1"_s);
+}
+
+void TestTableDataset::insertAndDeleteRoundTrip()
+{
+    QVERIFY(makeDatabase(file(), QString::fromUtf8(groupListsSql())));
+    const auto dataset = girls();
+    QVERIFY(dataset->open().ok());
+    QSignalSpy inserted(dataset.get(), &Dataset::recordInserted);
+    QSignalSpy removed(dataset.get(), &Dataset::recordRemoved);
+
+    QVERIFY(dataset->insertRecord(1, {u"Сафина"_s, u"Айгуль"_s, u"татарка"_s, QVariant()}).ok());
+    QVERIFY(dataset->insertRecord(4, {QVariant(), QVariant(), QVariant(), QVariant()}).ok());
+    QCOMPARE(inserted.count(), 2);
+    QCOMPARE(dataset->recordCount(), 5);
+    QCOMPARE(dataset->value(1, 0).toString(), u"Сафина"_s);
+
+    OtherProgram other(file());
+    QCOMPARE(other.rows(u"SELECT Фамилия, Пол FROM \"Список девочек\" WHERE rowid > 3 ORDER BY "
+                        u"rowid"_s),
+             (QList<QStringList>{{u"Сафина"_s, u"NULL"_s}, {u"NULL"_s, u"NULL"_s}}));
+
+    // The new records have their identity: they can be edited and deleted at once.
+    QVERIFY(dataset->updateRecord(1, {u"Сафина"_s, u"Айгуль"_s, u"татарка"_s, u"ж"_s}).ok());
+    QVERIFY(dataset->deleteRecord(4).ok());
+    QVERIFY(dataset->deleteRecord(0).ok());
+    QCOMPARE(removed.count(), 2);
+    QCOMPARE(other.rows(u"SELECT Фамилия, Пол FROM \"Список девочек\" ORDER BY rowid"_s),
+             (QList<QStringList>{
+                 {u"Пасторен"_s, u"ж"_s}, {u"Гловина"_s, u"ж"_s}, {u"Сафина"_s, u"ж"_s}}));
+}
+
+void TestTableDataset::fileLockedByAnotherProgram()
+{
+    QVERIFY(makeDatabase(file(), QString::fromUtf8(groupListsSql())));
+    const auto dataset = girls();
+    QVERIFY(dataset->open().ok());
+
+    OtherProgram other(file());
+    QVERIFY(other.exec(u"BEGIN EXCLUSIVE;"_s));
+    const Status written
+        = dataset->updateRecord(0, {u"Колымова"_s, u"Велина"_s, u"русская"_s, u"жен"_s});
+    QVERIFY(!written.ok());
+    QVERIFY2(written.errorMessage().contains(u"занят другой программой"_s),
+             qPrintable(written.errorMessage()));
+    QCOMPARE(dataset->value(0, 3).toString(), u"ж"_s);
+    QVERIFY(other.exec(u"COMMIT;"_s));
+
+    QVERIFY(dataset->updateRecord(0, {u"Колымова"_s, u"Велина"_s, u"русская"_s, u"жен"_s}).ok());
+}
+
+void TestTableDataset::viewIsReadOnly()
+{
+    QVERIFY(makeDatabase(file(),
+                         QString::fromUtf8(groupListsSql())
+                             + u"CREATE VIEW v AS SELECT * FROM \"Список девочек\";"_s));
+    const auto dataset = girls(u"v"_s);
+    QVERIFY(dataset->open().ok());
+    QCOMPARE(dataset->recordCount(), 3);
+    QVERIFY(!dataset->canModify());
+    QVERIFY(dataset->readOnlyReason().contains(u"представление"_s));
+    const Status written = dataset->updateRecord(0, {u"a"_s, u"b"_s, u"c"_s, u"d"_s});
+    QVERIFY(!written.ok());
+    QCOMPARE(written.errorMessage(), dataset->readOnlyReason());
+}
+
+void TestTableDataset::reopeningReplacesRecords()
+{
+    QVERIFY(makeDatabase(file(), QString::fromUtf8(groupListsSql())));
+    const auto dataset = girls();
+    QVERIFY(dataset->open().ok());
+    QVERIFY(QFile::remove(file()));
+    QSignalSpy resets(dataset.get(), &Dataset::reset);
+    QVERIFY(!dataset->open().ok());
+    QCOMPARE(resets.count(), 1); // the close before the failed open
+    QVERIFY(!dataset->isActive());
+    QCOMPARE(dataset->recordCount(), 0);
+    QVERIFY(!dataset->canModify());
+}
+
+QTEST_GUILESS_MAIN(TestTableDataset)
+#include "tst_tabledataset.moc"
