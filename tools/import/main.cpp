@@ -1,0 +1,155 @@
+// group305-import: brings a group database kept in Access (Jet 3 or Jet 4) over into the SQLite
+// file the program opens.
+
+#include "accessreader.h"
+#include "sqlitewriter.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTextStream>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum ExitCode {
+    Done = 0,
+    BadArguments = 1,
+    SourceUnreadable = 2,
+    DestinationRefused = 3,
+    WriteFailed = 4,
+};
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream &err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+// Russian needs three forms: 1 строка, 2 строки, 5 строк.
+QString counted(qsizetype n, const QString &one, const QString &few, const QString &many)
+{
+    const qsizetype tens = n % 100;
+    const qsizetype units = n % 10;
+    const QString &word = (tens >= 11 && tens <= 14) ? many
+        : units == 1                                 ? one
+        : (units >= 2 && units <= 4)                 ? few
+                                                     : many;
+    return u"%1 %2"_s.arg(n).arg(word);
+}
+
+QString rows(qsizetype n)
+{
+    return counted(n, u"строка"_s, u"строки"_s, u"строк"_s);
+}
+
+QString usage()
+{
+    return u"Использование: group305-import [--force] [--codepage N] ИСТОЧНИК НАЗНАЧЕНИЕ\n"
+           "Переносит все таблицы базы данных Access (Jet 3 или Jet 4) ИСТОЧНИК в новый файл\n"
+           "SQLite НАЗНАЧЕНИЕ (обычно 305.mdb), который открывает программа.\n"
+           "  --force        заменить НАЗНАЧЕНИЕ, если такой файл уже есть\n"
+           "  --codepage N   кодовая страница текстов файла Jet 3 (по умолчанию из файла)\n"
+           "  --help         эта справка\n"_s;
+}
+
+int fail(int code, const QString &message)
+{
+    err() << u"group305-import: "_s << message << Qt::endl;
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+
+    WriteOptions writeOptions;
+    AccessReadOptions readOptions;
+    QStringList paths;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == u"--help"_s || argument == u"-h"_s) {
+            out() << usage();
+            return Done;
+        }
+        if (argument == u"--force"_s || argument == u"-f"_s) {
+            writeOptions.overwrite = true;
+        } else if (argument == u"--codepage"_s) {
+            bool ok = false;
+            readOptions.jet3CodePage = i + 1 < arguments.size() ? arguments.at(++i).toInt(&ok) : 0;
+            if (!ok || readOptions.jet3CodePage <= 0)
+                return fail(BadArguments, u"после --codepage нужен номер кодовой страницы"_s);
+        } else if (argument.startsWith(u'-') && argument.size() > 1) {
+            err() << u"group305-import: неизвестный параметр «%1»\n"_s.arg(argument) << usage();
+            return BadArguments;
+        } else {
+            paths.append(argument);
+        }
+    }
+    if (paths.size() != 2) {
+        err() << usage();
+        return BadArguments;
+    }
+    const QString source = paths.at(0);
+    const QString destination = paths.at(1);
+    const QFileInfo sourceInfo(source);
+    const QFileInfo destinationInfo(destination);
+
+    if (destinationInfo.exists() && sourceInfo.exists()
+        && destinationInfo.canonicalFilePath() == sourceInfo.canonicalFilePath()) {
+        return fail(DestinationRefused,
+                    u"источник и назначение — один и тот же файл; исходная база Access "
+                    "должна остаться: укажите другое имя назначения"_s);
+    }
+    if (destinationInfo.exists() && !writeOptions.overwrite) {
+        return fail(DestinationRefused,
+                    u"файл «%1» уже существует; он не изменён. Чтобы заменить его, добавьте "
+                    "--force"_s.arg(destination));
+    }
+
+    out() << u"Чтение «%1»…"_s.arg(source) << Qt::endl;
+    Result<AccessDatabase> database
+        = readAccessFile(source, readOptions, [](const AccessTable &table) {
+              out() << u"  %1: %2, %3"_s.arg(
+                  table.name,
+                  counted(table.columns.size(), u"столбец"_s, u"столбца"_s, u"столбцов"_s),
+                  rows(table.rows.size()))
+                    << Qt::endl;
+          });
+    if (!database)
+        return fail(SourceUnreadable, database.errorMessage());
+    for (const QString &skipped : database->skipped)
+        out() << u"  пропущено: %1"_s.arg(skipped) << Qt::endl;
+
+    out() << u"Запись «%1»…"_s.arg(destination) << Qt::endl;
+    const WriteOutcome written
+        = writeSqliteFile(*database, destination, writeOptions, [](const AccessTable &table) {
+              out() << u"  %1: записано"_s.arg(table.name) << Qt::endl;
+          });
+    if (written.failure == WriteFailure::DestinationExists) {
+        return fail(DestinationRefused,
+                    written.message + u"; он не изменён. Чтобы заменить его, добавьте --force"_s);
+    }
+    if (written.failure != WriteFailure::None)
+        return fail(WriteFailed, written.message + u"; файл «%1» не создан"_s.arg(destination));
+
+    qsizetype total = 0;
+    for (const AccessTable &table : database->tables)
+        total += table.rows.size();
+    out() << u"Готово (%1): %2, %3."_s.arg(
+        database->version,
+        counted(database->tables.size(), u"таблица"_s, u"таблицы"_s, u"таблиц"_s), rows(total))
+          << Qt::endl;
+    for (const AccessTable &table : database->tables)
+        out() << u"  %1 — %2"_s.arg(table.name, rows(table.rows.size())) << Qt::endl;
+    return Done;
+}
