@@ -101,6 +101,7 @@ private Q_SLOTS:
     void kindGivesItsStandardGlyph();
     void kindButtonIsNeitherDefaultNorCancel_data();
     void kindButtonIsNeitherDefaultNorCancel();
+    void wordWrapBreaksAWideCaptionOntoLines();
 
 private:
     QImage m_backGlyph;
@@ -311,6 +312,85 @@ void TestButtons::kindButtonIsNeitherDefaultNorCancel()
     QCOMPARE(clicked.count(), 2);
     QVERIFY(window.isVisible());
     QCOMPARE(otherClicked.count(), 0);
+}
+
+namespace {
+
+// The rows of the content area where the caption has ink (anything but the face colour), as
+// bands of consecutive rows; and the columns it spans.
+struct Ink
+{
+    QList<QPair<int, int>> bands;
+    int left = -1;
+    int right = -1;
+};
+
+Ink inkOf(const QImage &shown, QRgb face)
+{
+    Ink ink;
+    for (int y = frame; y < shown.height() - frame; ++y) {
+        bool any = false;
+        for (int x = frame; x < shown.width() - frame; ++x) {
+            if (shown.pixel(x, y) == face)
+                continue;
+            any = true;
+            ink.left = ink.left < 0 ? x : qMin(ink.left, x);
+            ink.right = qMax(ink.right, x);
+        }
+        if (!any)
+            continue;
+        if (!ink.bands.isEmpty() && ink.bands.last().second == y - 1)
+            ink.bands.last().second = y;
+        else
+            ink.bands.append({y, y});
+    }
+    return ink;
+}
+
+} // namespace
+
+// A caption too wide for the button goes onto two lines when word wrap is on and stays on one,
+// cut by the edges, when it is off; one that fits is drawn the same either way.
+void TestButtons::wordWrapBreaksAWideCaptionOntoLines()
+{
+    QWidget window;
+    window.resize(300, 200);
+    QFont font(u"Tahoma"_s);
+    font.setPixelSize(16);
+    font.setBold(true);
+    const QString caption = u"Наш руководитель"_s;
+    const int wide = QFontMetrics(font).horizontalAdvance(caption);
+    // Room for the longer word but not for both.
+    const QSize narrow(QFontMetrics(font).horizontalAdvance(u"руководитель"_s) + 2 * frame + 10,
+                       50);
+    QVERIFY(narrow.width() - 2 * frame < wide);
+    auto *wrapped = new BitBtn(&window, QRect(QPoint(0, 0), narrow), caption, font);
+    wrapped->setWordWrap(true);
+    wrapped->setCaptionColor(Qt::blue);
+    auto *single = new BitBtn(&window, QRect(QPoint(0, 60), narrow), caption, font);
+    single->setCaptionColor(Qt::blue);
+    const QRgb face = window.palette().color(QPalette::Button).rgb();
+
+    const QImage wrappedShown = grabbed(wrapped);
+    const Ink lines = inkOf(wrappedShown, face);
+    QCOMPARE(lines.bands.size(), 2);
+    QVERIFY(lines.left > frame && lines.right < narrow.width() - frame - 1);
+    const Ink one = inkOf(grabbed(single), face);
+    QCOMPARE(one.bands.size(), 1);
+    QCOMPARE(one.left, frame);
+    QCOMPARE(one.right, narrow.width() - frame - 1);
+    // The caption's own colour.
+    bool blue = false;
+    for (int y = 0; y < wrappedShown.height() && !blue; ++y)
+        for (int x = 0; x < wrappedShown.width() && !blue; ++x)
+            blue = wrappedShown.pixel(x, y) == qRgb(0, 0, 255);
+    QVERIFY(blue);
+
+    const QSize roomy(wide + 20, 50);
+    wrapped->setGeometry(QRect(QPoint(0, 0), roomy));
+    single->setGeometry(QRect(QPoint(0, 60), roomy));
+    QCOMPARE(grabbed(wrapped), grabbed(single));
+    QCOMPARE(inkOf(grabbed(wrapped), face).bands.size(), 1);
 }
 
 QTEST_MAIN(TestButtons)
