@@ -1,0 +1,45 @@
+// Feeds arbitrary bytes to the picture decoder: reading the headers, then a full decode. Either
+// step may fail with a message; neither may crash, read or write out of bounds, or hand back a
+// raster other than the size the headers gave.
+#include "pictures/jpegdecoder.h"
+
+#include <QByteArray>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+// Headers may promise a frame of up to 65535 × 65535; a raster that large only measures the
+// machine's memory, so such frames are read but not decoded here.
+constexpr qint64 maxPixels = 4096 * 4096;
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    QByteArray stream(reinterpret_cast<const char *>(data), qsizetype(size));
+    const Result<JpegDecoder> decoder = JpegDecoder::open(stream);
+    if (!decoder) {
+        check(!decoder.errorMessage().isEmpty());
+        return 0;
+    }
+    const QSize frame = decoder->size();
+    check(frame.width() > 0 && frame.height() > 0);
+    if (qint64(frame.width()) * frame.height() > maxPixels)
+        return 0;
+    const Result<QImage> raster = decoder->decode();
+    if (raster) {
+        check(raster->size() == frame);
+        check(raster->format() == QImage::Format_RGB888);
+    } else {
+        check(!raster.errorMessage().isEmpty());
+    }
+    return 0;
+}

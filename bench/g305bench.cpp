@@ -1,0 +1,621 @@
+// g305_bench: speed and memory figures of group305, each against a reference measured in the same
+// run, printed as one table. bench/run starts it under a real X server. Without arguments it runs
+// every benchmark, starting itself again for those that need a fresh process (start-up, memory,
+// the 100 000-row grid); the child modes print key=value lines for the parent.
+#include "app/apptitle.h"
+#include "app/fonts.h"
+#include "benchsupport.h"
+#include "forms/Unit1.h"
+#include "forms/Unit10.h"
+#include "forms/Unit11.h"
+#include "forms/Unit2.h"
+#include "forms/Unit3.h"
+#include "forms/Unit4.h"
+#include "forms/Unit5.h"
+#include "forms/Unit6.h"
+#include "forms/Unit7.h"
+#include "forms/Unit8.h"
+#include "forms/Unit9.h"
+#include "forms/windowset.h"
+#include "griddatabase.h"
+#include "pictures/pictureassets.h"
+#include "ui/formbase.h"
+#include "ui/picturebox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+#include <cstdio>
+#include <jpeglib.h>
+#include <sys/mman.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void say(const QString &line)
+{
+    std::fputs(qPrintable(line + u'\n'), stdout);
+    std::fflush(stdout);
+}
+
+void note(const QString &line)
+{
+    std::fputs(qPrintable(line + u'\n'), stderr);
+    std::fflush(stderr);
+}
+
+// One line of the table.
+struct Figure
+{
+    QString measure;
+    QString value;
+    QString reference;
+    QString ratio;
+    QString target;
+};
+
+QString fixed(double value, int decimals = 1)
+{
+    return QString::number(value, 'f', decimals);
+}
+
+// libjpeg's own decode of a stream with the settings the picture control uses: full size, RGB,
+// no quantisation, accurate integer IDCT, smooth upsampling, no buffered image. The streams are
+// the program's own, so the standard error handler (which ends the process) is good enough.
+// The rows go into pages mapped afresh, as a first paint's raster does: a buffer reused from the
+// previous run would spare the reference the page faults that a first decode cannot avoid.
+void plainDecode(const QByteArray &stream)
+{
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(stream.constData()),
+                 static_cast<unsigned long>(stream.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = 1;
+    cinfo.out_color_space = JCS_RGB;
+    cinfo.quantize_colors = FALSE;
+    cinfo.dct_method = JDCT_ISLOW;
+    cinfo.do_fancy_upsampling = TRUE;
+    cinfo.buffered_image = FALSE;
+    jpeg_start_decompress(&cinfo);
+    const std::size_t stride = std::size_t(cinfo.output_width) * 3;
+    const std::size_t bytes = stride * cinfo.output_height;
+    void *mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        qFatal("no memory for the reference decode");
+    auto *pixels = static_cast<unsigned char *>(mapped);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = pixels + stride * cinfo.output_scanline;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    munmap(mapped, bytes);
+}
+
+// The three large pictures with their controls as the windows lay them out.
+struct LargePicture
+{
+    QString name;
+    QRect geometry;
+    PictureOptions options;
+};
+
+QList<LargePicture> largePictures()
+{
+    PictureOptions stretch;
+    stretch.stretch = true;
+    PictureOptions proportional;
+    proportional.proportional = true;
+    return {
+        {u"Form8.Image1"_s, QRect(56, 56, 497, 393), stretch},
+        {u"Form8.Image3"_s, QRect(8, 64, 601, 409), stretch},
+        {u"Form4.Image1"_s, QRect(-8, 0, 321, 393), proportional},
+    };
+}
+
+// First paint of each large picture in a fresh control (decode, sampling into DestRect, drawing
+// and flush) against libjpeg's plain decode of the same stream; then the repaint from the kept
+// raster.
+QList<Figure> benchPictures(int runs)
+{
+    QList<Figure> figures;
+    QWidget host(nullptr, Qt::FramelessWindowHint);
+    host.resize(700, 520);
+    if (Bench::waitForFirstPaint(&host) < 0)
+        note(u"the host window was never painted"_s);
+
+    for (const LargePicture &picture : largePictures()) {
+        const Result<QByteArray> stream = PictureAssets::jpegStream(picture.name);
+        if (!stream) {
+            figures.append({picture.name + u" first paint"_s, stream.errorMessage(), {}, {}, {}});
+            continue;
+        }
+        QList<qint64> plain;
+        QList<qint64> first;
+        QList<qint64> repaint;
+        QSize frame;
+        for (int run = 0; run < runs; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            plainDecode(*stream);
+            plain.append(timer.nsecsElapsed());
+
+            auto *box = new PictureBox(&host, picture.geometry, picture.name, picture.options);
+            frame = box->pictureSize();
+            box->show();
+            timer.restart();
+            box->repaint();
+            first.append(timer.nsecsElapsed());
+            if (!box->isDecoded())
+                note(picture.name + u" was not decoded by its first paint"_s);
+            for (int again = 0; again < 5; ++again) {
+                timer.restart();
+                box->repaint();
+                repaint.append(timer.nsecsElapsed());
+            }
+            delete box;
+        }
+        // Best of the runs on both sides: other work on a shared machine only ever adds time.
+        const double firstMs = Bench::ms(Bench::minimum(first));
+        const double plainMs = Bench::ms(Bench::minimum(plain));
+        const QString size = u"%1 × %2"_s.arg(frame.width()).arg(frame.height());
+        figures.append({u"First paint %1 (%2 in %3 × %4)"_s.arg(picture.name, size)
+                            .arg(picture.geometry.width())
+                            .arg(picture.geometry.height()),
+                        fixed(firstMs) + u" ms"_s,
+                        u"libjpeg decode into new pages "_s + fixed(plainMs) + u" ms"_s,
+                        fixed(firstMs / plainMs, 2), u"≤ 1.1"_s});
+        figures.append({u"Repaint %1"_s.arg(picture.name),
+                        fixed(Bench::ms(Bench::minimum(repaint)), 2) + u" ms"_s,
+                        {},
+                        {},
+                        {}});
+    }
+    return figures;
+}
+
+// Starts program with arguments in the working directory and returns the key=value lines it
+// printed, with "started_ns" added: the monotonic time just before the start.
+QHash<QString, QString> runChild(const QString &program, const QStringList &arguments,
+                                 const QString &workingDirectory, int timeoutMs = 60000)
+{
+    QHash<QString, QString> values;
+    QProcess child;
+    child.setWorkingDirectory(workingDirectory);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const qint64 started = Bench::monotonicNs();
+    child.start(program, arguments);
+    if (!child.waitForFinished(timeoutMs)) {
+        child.kill();
+        child.waitForFinished();
+        note(u"%1 %2 did not finish"_s.arg(program, arguments.join(u' ')));
+        return values;
+    }
+    values.insert(u"started_ns"_s, QString::number(started));
+    const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+    for (const QByteArray &line : lines) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals > 0)
+            values.insert(QString::fromUtf8(line.left(equals)),
+                          QString::fromUtf8(line.mid(equals + 1)));
+    }
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        note(u"%1 %2 ended with %3"_s.arg(program, arguments.join(u' ')).arg(child.exitCode()));
+    return values;
+}
+
+qint64 elapsedNs(const QHash<QString, QString> &values)
+{
+    bool paintedOk = false;
+    bool startedOk = false;
+    const qint64 painted = values.value(u"painted_ns"_s).toLongLong(&paintedOk);
+    const qint64 started = values.value(u"started_ns"_s).toLongLong(&startedOk);
+    return paintedOk && startedOk ? painted - started : -1;
+}
+
+// Start-up of the program to its main window's first paint against the minimal frameless window
+// of the same size, run alternately.
+QList<Figure> benchStartup(const QString &workDir, int runs)
+{
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString minimal = QFileInfo(self).dir().filePath(u"g305_bench_minimal"_s);
+    QList<qint64> program;
+    QList<qint64> reference;
+    // Where the program's start-up goes: process start to main(), the application object, the
+    // font substitutes, the eleven windows, and the first paint of the main window.
+    const QStringList phases
+        = {u"entered_ns"_s, u"application_ns"_s, u"fonts_ns"_s, u"created_ns"_s, u"painted_ns"_s};
+    QList<QList<qint64>> phaseTimes(phases.size());
+    QString width = u"745"_s;
+    QString height = u"530"_s;
+    // The first start of each warms the caches; it is not counted.
+    for (int run = -1; run < runs; ++run) {
+        const QHash<QString, QString> started = runChild(self, {u"startup"_s}, workDir);
+        width = started.value(u"width"_s, width);
+        height = started.value(u"height"_s, height);
+        const QHash<QString, QString> plain = runChild(minimal, {width, height}, workDir);
+        if (run >= 0) {
+            program.append(elapsedNs(started));
+            reference.append(elapsedNs(plain));
+            qint64 previous = started.value(u"started_ns"_s).toLongLong();
+            for (qsizetype i = 0; i < phases.size(); ++i) {
+                const qint64 at = started.value(phases.at(i)).toLongLong();
+                phaseTimes[i].append(at - previous);
+                previous = at;
+            }
+        }
+    }
+    const double programMs = Bench::ms(Bench::minimum(program));
+    const double referenceMs = Bench::ms(Bench::minimum(reference));
+    const QStringList names = {u"to main()"_s, u"QApplication"_s, u"font substitutes"_s,
+                               u"eleven windows"_s, u"first paint"_s};
+    QStringList split;
+    for (qsizetype i = 0; i < phases.size(); ++i)
+        split << names.at(i) + u' ' + fixed(Bench::ms(Bench::minimum(phaseTimes.at(i))));
+    return {{u"Start-up to the main window's first paint (%1 × %2)"_s.arg(width, height),
+             fixed(programMs) + u" ms"_s, u"minimal Qt window "_s + fixed(referenceMs) + u" ms"_s,
+             fixed(programMs / referenceMs, 2), u"≤ 1.3"_s},
+            {u"… of which (ms): "_s + split.join(u", "_s), {}, {}, {}, {}}};
+}
+
+// The program's own start, as its entry does it, up to the main window's first paint.
+int childStartup(int argc, char *argv[])
+{
+    say(u"entered_ns=%1"_s.arg(Bench::monotonicNs()));
+    prepareDisplayEnvironment();
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(
+        applicationTitleFromPath(QCoreApplication::applicationFilePath()));
+    QApplication::setQuitOnLastWindowClosed(false);
+    say(u"application_ns=%1"_s.arg(Bench::monotonicNs()));
+    installFontSubstitutes();
+    say(u"fonts_ns=%1"_s.arg(Bench::monotonicNs()));
+    WindowSet windows;
+    windows.create();
+    say(u"created_ns=%1"_s.arg(Bench::monotonicNs()));
+    TFormBase *main = windows.mainWindow();
+    QTimer::singleShot(0, main, [main] {
+        const qint64 painted = Bench::waitForFirstPaint(main);
+        say(u"painted_ns=%1"_s.arg(painted));
+        say(u"width=%1"_s.arg(main->width()));
+        say(u"height=%1"_s.arg(main->height()));
+        QCoreApplication::quit();
+    });
+    main->Show();
+    return QApplication::exec();
+}
+
+// Makes the eleven windows one by one as the window set does and prints what each took, so the
+// start-up figure can be read by window.
+template<typename Form>
+qint64 timeCreation(Form *&global, QList<TFormBase *> &made)
+{
+    const qint64 started = Bench::monotonicNs();
+    global = new Form();
+    made.prepend(global);
+    global->finishCreation();
+    return Bench::monotonicNs() - started;
+}
+
+int childWindows(int argc, char *argv[])
+{
+    prepareDisplayEnvironment();
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    installFontSubstitutes();
+    QList<TFormBase *> made;
+    const qint64 times[] = {
+        timeCreation(Form1, made),  timeCreation(Form2, made),  timeCreation(Form3, made),
+        timeCreation(Form4, made),  timeCreation(Form5, made),  timeCreation(Form6, made),
+        timeCreation(Form7, made),  timeCreation(Form8, made),  timeCreation(Form9, made),
+        timeCreation(Form10, made), timeCreation(Form11, made),
+    };
+    for (int i = 0; i < 11; ++i)
+        say(u"Form%1=%2"_s.arg(i + 1).arg(times[i]));
+    qDeleteAll(made);
+    return 0;
+}
+
+QList<Figure> benchWindows(const QString &workDir)
+{
+    QList<QList<qint64>> times(11);
+    for (int run = 0; run < 3; ++run) {
+        const QHash<QString, QString> values
+            = runChild(QCoreApplication::applicationFilePath(), {u"windows"_s}, workDir);
+        for (int i = 0; i < 11; ++i)
+            times[i].append(values.value(u"Form%1"_s.arg(i + 1)).toLongLong());
+    }
+    QStringList split;
+    for (int i = 0; i < 11; ++i)
+        split << u"Form%1 %2"_s.arg(i + 1).arg(fixed(Bench::ms(Bench::minimum(times.at(i)))));
+    return {{u"… making each window (ms): "_s + split.join(u", "_s), {}, {}, {}, {}}};
+}
+
+// Every window shown once with every picture control visible and painted; what the process
+// holds then against what it held with the windows made and nothing shown.
+int childMemory(int argc, char *argv[])
+{
+    prepareDisplayEnvironment();
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    installFontSubstitutes();
+    WindowSet windows;
+    windows.create();
+    const qint64 before = Bench::residentBytes();
+    int pictures = 0;
+    int decoded = 0;
+    const bool withPictures = QCoreApplication::arguments().value(2) != u"without-pictures";
+    for (TFormBase *window : windows.windows()) {
+        const QList<PictureBox *> boxes = window->findChildren<PictureBox *>();
+        for (PictureBox *box : boxes)
+            box->setVisible(withPictures);
+        window->Show();
+        Bench::waitForNextPaint(window);
+        window->repaint();
+        for (PictureBox *box : boxes) {
+            ++pictures;
+            decoded += box->isDecoded() ? 1 : 0;
+        }
+        if (window != windows.mainWindow())
+            window->Close();
+    }
+    say(u"before=%1"_s.arg(before));
+    say(u"after=%1"_s.arg(Bench::residentBytes()));
+    say(u"peak=%1"_s.arg(Bench::peakResidentBytes()));
+    say(u"pictures=%1"_s.arg(pictures));
+    say(u"decoded=%1"_s.arg(decoded));
+    return 0;
+}
+
+QList<Figure> benchMemory(const QString &workDir)
+{
+    // Showing the windows costs backing stores whatever they hold; the same run with every
+    // picture control hidden tells that apart from what the pictures take.
+    const QString self = QCoreApplication::applicationFilePath();
+    QList<qint64> peakGrowth;
+    QList<qint64> keptGrowth;
+    QList<qint64> peakWithout;
+    QList<qint64> peaks;
+    QString counted;
+    for (int run = 0; run < 3; ++run) {
+        const QHash<QString, QString> with = runChild(self, {u"memory"_s}, workDir);
+        const QHash<QString, QString> without
+            = runChild(self, {u"memory"_s, u"without-pictures"_s}, workDir);
+        auto field = [](const QHash<QString, QString> &values, const QString &key) {
+            return values.value(key).toLongLong();
+        };
+        const qint64 withPeak = field(with, u"peak"_s) - field(with, u"before"_s);
+        const qint64 withoutPeak = field(without, u"peak"_s) - field(without, u"before"_s);
+        peakGrowth.append(withPeak - withoutPeak);
+        keptGrowth.append((field(with, u"after"_s) - field(with, u"before"_s))
+                          - (field(without, u"after"_s) - field(without, u"before"_s)));
+        peakWithout.append(withoutPeak);
+        peaks.append(field(with, u"peak"_s));
+        counted = u"%1 of %2 decoded"_s.arg(with.value(u"decoded"_s), with.value(u"pictures"_s));
+    }
+    constexpr double fullRastersMb = 87.0;
+    const double peakMb = Bench::mb(Bench::median(peakGrowth));
+    const double keptMb = Bench::mb(Bench::median(keptGrowth));
+    return {
+        {u"Peak memory of the pictures, every picture shown once (%1)"_s.arg(counted),
+         fixed(peakMb) + u" MB"_s, u"full rasters 87 MB"_s, fixed(peakMb / fullRastersMb, 2),
+         u"≤ 0.33"_s},
+        {u"Memory the pictures keep afterwards"_s,
+         fixed(keptMb) + u" MB"_s,
+         u"full rasters 87 MB"_s,
+         fixed(keptMb / fullRastersMb, 2),
+         {}},
+        {u"Showing all eleven windows without pictures (backing stores)"_s,
+         fixed(Bench::mb(Bench::median(peakWithout))) + u" MB"_s,
+         {},
+         {},
+         {}},
+        {u"Process peak, resident, everything shown"_s,
+         fixed(Bench::mb(Bench::median(peaks))) + u" MB"_s,
+         {},
+         {},
+         {}},
+    };
+}
+
+// The colour-key shape of the largest keyed window (the college gallery, Form8), rebuilt from the
+// window as rendered.
+QList<Figure> benchMask(const WindowSet &windows, int runs)
+{
+    TFormBase *largest = nullptr;
+    for (TFormBase *window : windows.windows()) {
+        if (window->chrome().colourKey
+            && (!largest
+                || window->width() * window->height() > largest->width() * largest->height()))
+            largest = window;
+    }
+    if (!largest)
+        return {{u"Colour-key mask rebuild"_s, u"no keyed window"_s, {}, {}, {}}};
+    largest->Show();
+    Bench::waitForNextPaint(largest);
+    QList<qint64> times;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const QRegion mask = largest->buildShapeMask();
+        times.append(timer.nsecsElapsed());
+        if (mask.isEmpty())
+            note(u"the colour-key mask came out empty"_s);
+    }
+    largest->Close();
+    return {
+        {u"Colour-key mask rebuild, %1 (%2 × %3)"_s.arg(QString::fromLatin1(largest->chrome().name))
+             .arg(largest->width())
+             .arg(largest->height()),
+         fixed(Bench::ms(Bench::minimum(times)), 2) + u" ms"_s,
+         {},
+         {},
+         u"2 ms"_s}};
+}
+
+// The group lists window's grid animation: each press of "Список девочек" opens or shuts the
+// grid in 21 steps with 15 ms waits, 315 ms of waiting in all.
+QList<Figure> benchAnimation(const WindowSet &windows, int runs)
+{
+    TFormBase *form11 = windows.windows().value(10);
+    auto *button = form11 ? form11->findChild<QAbstractButton *>(u"BitBtn1"_s) : nullptr;
+    if (!button)
+        return {{u"Grid animation (Form11)"_s,
+                 u"not available: Form11 has no BitBtn1 yet"_s,
+                 {},
+                 {},
+                 {}}};
+    form11->Show();
+    Bench::waitForNextPaint(form11);
+    QList<qint64> times;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        button->click();
+        times.append(timer.nsecsElapsed());
+        QCoreApplication::processEvents();
+    }
+    form11->Close();
+    const double total = Bench::ms(Bench::minimum(times));
+    return {{u"Grid animation, one press of \"Список девочек\""_s, fixed(total) + u" ms"_s,
+             u"its waits 315 ms"_s, fixed(total / 315.0, 2), u"≤ 1.1"_s}};
+}
+
+QList<Figure> benchGrid(const QString &workDir)
+{
+#ifdef G305_BENCH_GRID
+    const QString file = QDir(workDir).filePath(u"grid.mdb"_s);
+    const Status made = GridDatabase::create(file, GridDatabase::bigRows);
+    if (!made)
+        return {{u"100 000-row list in a grid"_s, made.errorMessage(), {}, {}, {}}};
+    QList<qint64> grid;
+    QList<qint64> opening;
+    QList<qint64> tool;
+    qint64 memory = 0;
+    qint64 rows = 0;
+    for (int run = 0; run < 3; ++run) {
+        const QHash<QString, QString> values
+            = runChild(QCoreApplication::applicationFilePath(), {u"grid"_s, file}, workDir);
+        grid.append(values.value(u"elapsed_ns"_s).toLongLong());
+        opening.append(values.value(u"opened_ns"_s).toLongLong());
+        memory = values.value(u"memory"_s).toLongLong();
+        rows = values.value(u"rows"_s).toLongLong();
+
+        QProcess sqlite;
+        sqlite.setStandardOutputFile(QProcess::nullDevice());
+        QElapsedTimer timer;
+        timer.start();
+        sqlite.start(u"sqlite3"_s, {u"-batch"_s, file, GridDatabase::selectAll()});
+        sqlite.waitForFinished(60000);
+        tool.append(timer.nsecsElapsed());
+    }
+    const double gridMs = Bench::ms(Bench::minimum(grid));
+    const double toolMs = Bench::ms(Bench::minimum(tool));
+    return {
+        {u"%1-row list opened in a grid, first screen shown"_s.arg(rows),
+         fixed(gridMs) + u" ms"_s,
+         u"sqlite3 tool "_s + fixed(toolMs) + u" ms"_s,
+         fixed(gridMs / toolMs, 2),
+         {}},
+        {u"… of which the dataset's open (ms)"_s,
+         fixed(Bench::ms(Bench::minimum(opening))),
+         {},
+         {},
+         {}},
+        {u"Memory of the open %1-row list in its grid"_s.arg(rows),
+         fixed(Bench::mb(memory)) + u" MB"_s,
+         {},
+         {},
+         {}},
+    };
+#else
+    Q_UNUSED(workDir)
+    return {{u"100 000-row list in a grid"_s, u"not available: no data grid yet"_s, {}, {}, {}}};
+#endif
+}
+
+void printTable(const QList<Figure> &figures)
+{
+    QTextStream out(stdout);
+    out << "| Measure | Figure | Reference (same run) | Ratio | Target |\n";
+    out << "|---|---|---|---|---|\n";
+    for (const Figure &f : figures)
+        out << "| " << f.measure << " | " << f.value << " | " << f.reference << " | " << f.ratio
+            << " | " << f.target << " |\n";
+}
+
+int runAll(int argc, char *argv[])
+{
+    QTemporaryDir workDir;
+    // The program reads its settings from the user's configuration folder and its database from
+    // the current one: both point at the run's own folder, with a small database of the four
+    // lists, so no error box waits for a click.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(workDir.path()));
+    const Status database = GridDatabase::createGroupDatabase(workDir.filePath(u"305.mdb"_s));
+    if (!database)
+        note(database.errorMessage());
+    QDir::setCurrent(workDir.path());
+
+    prepareDisplayEnvironment();
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    installFontSubstitutes();
+
+    QList<Figure> figures;
+    note(u"start-up …"_s);
+    figures += benchStartup(workDir.path(), 7);
+    figures += benchWindows(workDir.path());
+    note(u"pictures …"_s);
+    figures += benchPictures(7);
+    note(u"memory …"_s);
+    figures += benchMemory(workDir.path());
+    note(u"grid …"_s);
+    figures += benchGrid(workDir.path());
+    {
+        WindowSet windows;
+        windows.create();
+        windows.mainWindow()->Show();
+        Bench::waitForNextPaint(windows.mainWindow());
+        note(u"colour key …"_s);
+        figures += benchMask(windows, 50);
+        note(u"animation …"_s);
+        figures += benchAnimation(windows, 6);
+    }
+    printTable(figures);
+    return 0;
+}
+
+} // namespace
+
+int childGrid(int argc, char *argv[]);
+
+int main(int argc, char *argv[])
+{
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (mode == u"startup")
+        return childStartup(argc, argv);
+    if (mode == u"windows")
+        return childWindows(argc, argv);
+    if (mode == u"memory")
+        return childMemory(argc, argv);
+#ifdef G305_BENCH_GRID
+    if (mode == u"grid")
+        return childGrid(argc, argv);
+#endif
+    if (!mode.isEmpty()) {
+        note(u"usage: g305_bench   (every benchmark; the other modes are for its own children)"_s);
+        return 2;
+    }
+    return runAll(argc, argv);
+}
