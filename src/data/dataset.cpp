@@ -694,15 +694,17 @@ struct Editable
 // exactly that row; the row's identity is put in front of the select list to know which.
 Result<Editable> makeEditable(sqlite3 *db, const QString &sql, const Prepared &prepared)
 {
+    const QList<SqlToken> tokens = tokenizeSql(sql);
+    if (const QString obstacle = plainSelectObstacle(tokens); !obstacle.isEmpty())
+        return makeError(obstacle);
+    // The engine's view of the same: one SELECT in all (no view, no hidden subquery) and no
+    // function that folds rows together.
     if (prepared.guard.selects != 1)
         return makeError(u"в запросе есть вложенный запрос или объединение запросов"_s);
     for (const QString &function : prepared.guard.functions) {
         if (isAggregate(db, function))
             return makeError(u"в запросе есть итоговая функция %1()"_s.arg(function));
     }
-    const QList<SqlToken> tokens = tokenizeSql(sql);
-    if (const QString obstacle = plainSelectObstacle(tokens); !obstacle.isEmpty())
-        return makeError(obstacle);
 
     sqlite3_stmt *statement = prepared.statement.get();
     const int count = sqlite3_column_count(statement);

@@ -1,0 +1,345 @@
+#include "data/dataset.h"
+#include "testdatabase.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+// The query of the query window: its text built line by line, one reading statement run as
+// typed, and its result editable only when each record is one row of one table.
+class TestQueryDataset final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void textIsLinesWithBreaks();
+    void runsTheQueryAsTyped();
+    void engineMessageUnchanged();
+    void refusedStatements_data();
+    void refusedStatements();
+    void acceptedTails_data();
+    void acceptedTails();
+    void editability_data();
+    void editability();
+    void editedResultReachesTheRightRow();
+    void numbersTypedIntoNumericFields();
+    void insertAndDeleteThroughQuery();
+    void resultHoldsNoLock();
+    void readOnlyResultRefusesEdits();
+
+private:
+    QString file() const { return QDir(m_dir->path()).filePath(u"305.mdb"_s); }
+    QByteArray fileHash() const;
+    std::unique_ptr<QueryDataset> query(const QStringList &lines) const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestQueryDataset::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(makeDatabase(file(), QString::fromUtf8(groupListsSql())));
+}
+
+QByteArray TestQueryDataset::fileHash() const
+{
+    QFile in(file());
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(in.readAll(), QCryptographicHash::Sha256);
+}
+
+std::unique_ptr<QueryDataset> TestQueryDataset::query(const QStringList &lines) const
+{
+    auto dataset = std::make_unique<QueryDataset>(u"ADOQuery1"_s);
+    dataset->setConnectionString(connectionStringFor(file()));
+    for (const QString &line : lines)
+        dataset->addSqlLine(line);
+    return dataset;
+}
+
+void TestQueryDataset::textIsLinesWithBreaks()
+{
+    const auto dataset = query({u"SELECT Имя"_s, u"FROM 305"_s, u"WHERE  "_s});
+    QCOMPARE(dataset->sql(), u"SELECT Имя\nFROM 305\nWHERE  \n"_s);
+    dataset->clearSql();
+    QCOMPARE(dataset->sql(), QString());
+    dataset->addSqlLine(u"SELECT 1"_s);
+    QCOMPARE(dataset->sql(), u"SELECT 1\n"_s);
+}
+
+void TestQueryDataset::runsTheQueryAsTyped()
+{
+    const auto dataset = query({u"SELECT Имя, Год, Пол"_s, u"FROM \"305\""_s, u"WHERE Год>1995"_s});
+    const Status opened = dataset->open();
+    QVERIFY2(opened.ok(), qPrintable(opened.ok() ? QString() : opened.errorMessage()));
+    QCOMPARE(dataset->fieldNames(), (QStringList{u"Имя"_s, u"Год"_s, u"Пол"_s}));
+    QCOMPARE(dataset->recordCount(), 2);
+    QCOMPARE(dataset->record(0), (Record{u"Ладия"_s, qlonglong(1996), u"ж"_s}));
+    QCOMPARE(dataset->fields().at(1).declaredType, u"INTEGER"_s);
+
+    // An alias names the field; an empty result still has its fields.
+    const auto empty = query({u"SELECT Фамилия AS Ф"_s, u"FROM \"305\""_s, u"WHERE Год>2000"_s});
+    QVERIFY(empty->open().ok());
+    QCOMPARE(empty->fieldNames(), QStringList{u"Ф"_s});
+    QCOMPARE(empty->recordCount(), 0);
+}
+
+void TestQueryDataset::engineMessageUnchanged()
+{
+    const auto dataset = query({u"SELECT Имя"_s, u"FROM \"305\""_s});
+    QVERIFY(dataset->open().ok());
+    QVERIFY(dataset->isActive());
+
+    dataset->clearSql();
+    dataset->addSqlLine(u"SELECT Имя"_s);
+    dataset->addSqlLine(u"FROM нет_такой"_s);
+    const Status opened = dataset->open();
+    QVERIFY(!opened.ok());
+    QCOMPARE(opened.errorMessage(), u"no such table: нет_такой"_s);
+    QVERIFY(!dataset->isActive());
+    QCOMPARE(dataset->recordCount(), 0);
+    QCOMPARE(dataset->fieldCount(), 0);
+
+    dataset->clearSql();
+    dataset->addSqlLine(u"SELECT"_s);
+    QVERIFY(!dataset->open().ok());
+}
+
+void TestQueryDataset::refusedStatements_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("messagePart");
+
+    const QString second = u"после «;» стоит ещё один оператор"_s;
+    const QString notReading = u"этот оператор изменил бы"_s;
+
+    // The query window's lines with the attempt typed into each of its fields.
+    QTest::newRow("second statement in SELECT")
+        << QStringList{u"SELECT Имя FROM \"305\"; DELETE FROM \"305\"; SELECT Имя"_s,
+                       u"FROM \"305\""_s}
+        << second;
+    QTest::newRow("second statement in FROM")
+        << QStringList{u"SELECT Имя"_s, u"FROM \"305\"; DROP TABLE \"305\""_s} << second;
+    QTest::newRow("second statement in WHERE")
+        << QStringList{u"SELECT Имя"_s, u"FROM \"305\""_s,
+                       u"WHERE 1=1; UPDATE \"305\" SET Имя = 'x'"_s}
+        << second;
+    QTest::newRow("second SELECT")
+        << QStringList{u"SELECT Имя"_s, u"FROM \"305\"; SELECT 1"_s} << second;
+    QTest::newRow("second statement broken")
+        << QStringList{u"SELECT Имя"_s, u"FROM \"305\"; garbage"_s} << second;
+    QTest::newRow("second statement after comment")
+        << QStringList{u"SELECT Имя"_s,
+                       u"FROM \"305\"; /* c */ ; INSERT INTO \"305\" "
+                       u"(Имя) VALUES ('x')"_s}
+        << second;
+    QTest::newRow("update") << QStringList{u"UPDATE \"305\" SET Имя = 'x'"_s} << notReading;
+    QTest::newRow("delete") << QStringList{u"DELETE FROM \"305\""_s} << notReading;
+    QTest::newRow("insert") << QStringList{u"INSERT INTO \"305\" (Имя) VALUES ('x')"_s}
+                            << notReading;
+    QTest::newRow("drop") << QStringList{u"DROP TABLE \"305\""_s} << notReading;
+    QTest::newRow("create") << QStringList{u"CREATE TABLE z (a)"_s} << notReading;
+    QTest::newRow("attach makes a file")
+        << QStringList{u"ATTACH 'made.db' AS made"_s} << notReading;
+    QTest::newRow("pragma changes the file")
+        << QStringList{u"PRAGMA journal_mode = WAL"_s} << notReading;
+    QTest::newRow("vacuum into") << QStringList{u"VACUUM INTO 'copy.db'"_s} << notReading;
+    QTest::newRow("begin") << QStringList{u"BEGIN"_s} << notReading;
+    QTest::newRow("write in a common table expression")
+        << QStringList{u"WITH x AS (SELECT 1) DELETE FROM \"305\""_s} << notReading;
+    QTest::newRow("returning") << QStringList{u"UPDATE \"305\" SET Имя = 'x' RETURNING Имя"_s}
+                               << notReading;
+}
+
+void TestQueryDataset::refusedStatements()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, messagePart);
+
+    const QByteArray before = fileHash();
+    const auto dataset = query(lines);
+    const Status opened = dataset->open();
+    QVERIFY(!opened.ok());
+    QVERIFY2(opened.errorMessage().contains(messagePart), qPrintable(opened.errorMessage()));
+    QVERIFY(!dataset->isActive());
+    dataset->close();
+
+    QCOMPARE(fileHash(), before);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{u"305.mdb"_s});
+    QDir current;
+    QVERIFY(!current.exists(u"made.db"_s));
+    QVERIFY(!current.exists(u"copy.db"_s));
+}
+
+void TestQueryDataset::acceptedTails_data()
+{
+    QTest::addColumn<QString>("lastLine");
+
+    QTest::newRow("semicolon") << u"WHERE Год>1995;"_s;
+    QTest::newRow("semicolons and blanks") << u"WHERE Год>1995 ; ;  "_s;
+    QTest::newRow("line comment") << u"WHERE Год>1995; -- две девочки"_s;
+    QTest::newRow("block comment") << u"WHERE Год>1995 /* ; DELETE */"_s;
+    QTest::newRow("semicolon in a literal") << u"WHERE Год>1995 AND Имя <> ';DROP'"_s;
+}
+
+void TestQueryDataset::acceptedTails()
+{
+    QFETCH(QString, lastLine);
+
+    const auto dataset = query({u"SELECT Имя"_s, u"FROM \"305\""_s, lastLine});
+    const Status opened = dataset->open();
+    QVERIFY2(opened.ok(), qPrintable(opened.ok() ? QString() : opened.errorMessage()));
+    QCOMPARE(dataset->recordCount(), 2);
+}
+
+void TestQueryDataset::editability_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("obstacle"); // empty: editable
+
+    QTest::newRow("columns of one table") << u"SELECT Имя, Год, Пол FROM \"305\""_s << QString();
+    QTest::newRow("star") << u"SELECT * FROM \"305\""_s << QString();
+    QTest::newRow("where and order") << u"SELECT Имя FROM \"305\" WHERE Год>1995 ORDER BY Имя "
+                                        u"LIMIT 5"_s
+                                     << QString();
+    QTest::newRow("table alias") << u"SELECT s.Имя FROM \"305\" AS s"_s << QString();
+    QTest::newRow("column alias") << u"SELECT Имя AS Name FROM \"305\""_s << QString();
+    QTest::newRow("ALL") << u"SELECT ALL Имя FROM \"305\""_s << QString();
+    QTest::newRow("lower case, comment") << u"/* c */ select Имя from \"305\""_s << QString();
+    QTest::newRow("list of girls") << u"SELECT Фамилия, Пол FROM \"Список девочек\""_s << QString();
+    QTest::newRow("function in WHERE")
+        << u"SELECT Имя FROM \"305\" WHERE lower(Пол) = 'ж'"_s << QString();
+
+    QTest::newRow("expression") << u"SELECT Имя || '!' FROM \"305\""_s << u"вычисляется"_s;
+    QTest::newRow("constant") << u"SELECT Имя, 1 FROM \"305\""_s << u"вычисляется"_s;
+    QTest::newRow("aggregate") << u"SELECT count(*) FROM \"305\""_s << u"итоговая функция"_s;
+    QTest::newRow("aggregate beside a column")
+        << u"SELECT Имя, max(Год) FROM \"305\""_s << u"итоговая функция"_s;
+    QTest::newRow("distinct") << u"SELECT DISTINCT Пол FROM \"305\""_s << u"DISTINCT"_s;
+    QTest::newRow("group by") << u"SELECT Пол FROM \"305\" GROUP BY Пол"_s << u"GROUP BY"_s;
+    QTest::newRow("join") << u"SELECT a.Имя FROM \"305\" a JOIN \"Список девочек\" b ON "
+                             u"a.Фамилия = b.Фамилия"_s
+                          << u"JOIN"_s;
+    QTest::newRow("comma join of a table with itself")
+        << u"SELECT a.Имя FROM \"305\" a, \"305\" b"_s << u"соединяет"_s;
+    QTest::newRow("union") << u"SELECT Имя FROM \"305\" UNION SELECT Имя FROM \"305\""_s
+                           << u"объединяет"_s;
+    QTest::newRow("subselect in FROM")
+        << u"SELECT Имя FROM (SELECT Имя FROM \"305\")"_s << u"вложенный запрос"_s;
+    QTest::newRow("subselect in WHERE")
+        << u"SELECT Имя FROM \"305\" WHERE Год IN (SELECT Год FROM \"305\")"_s
+        << u"вложенный запрос"_s;
+    QTest::newRow("same column twice") << u"SELECT Имя, Имя FROM \"305\""_s << u"дважды"_s;
+    QTest::newRow("window function")
+        << u"SELECT Имя, row_number() OVER () FROM \"305\""_s << u"функция"_s;
+    QTest::newRow("no table") << u"SELECT 1"_s << u"вычисляется"_s;
+    QTest::newRow("schema table") << u"SELECT name FROM sqlite_schema"_s << u"~"_s;
+}
+
+void TestQueryDataset::editability()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, obstacle);
+
+    const auto dataset = query({sql});
+    const Status opened = dataset->open();
+    QVERIFY2(opened.ok(), qPrintable(opened.ok() ? QString() : opened.errorMessage()));
+    if (obstacle.isEmpty()) {
+        QVERIFY2(dataset->canModify(), qPrintable(dataset->readOnlyReason()));
+        return;
+    }
+    QVERIFY(!dataset->canModify());
+    const QString reason = dataset->readOnlyReason();
+    QVERIFY2(reason.startsWith(u"ADOQuery1: Результат запроса можно только читать: "_s),
+             qPrintable(reason));
+    if (obstacle != u"~"_s)
+        QVERIFY2(reason.contains(obstacle), qPrintable(reason));
+    if (dataset->recordCount() > 0) {
+        const Status written = dataset->updateRecord(0, dataset->record(0));
+        QVERIFY(!written.ok());
+        QCOMPARE(written.errorMessage(), reason);
+    }
+}
+
+void TestQueryDataset::editedResultReachesTheRightRow()
+{
+    // Two students named Ладия; the query shows only the second of them.
+    const auto dataset = query({u"SELECT Имя, Год"_s, u"FROM \"305\""_s,
+                                u"WHERE Год>1995 AND "
+                                u"Фамилия <> 'Гловина'"_s});
+    QVERIFY(dataset->open().ok());
+    QVERIFY(dataset->canModify());
+    QCOMPARE(dataset->recordCount(), 1);
+    const Status written = dataset->updateRecord(0, {u"Лада"_s, qlonglong(1996)});
+    QVERIFY2(written.ok(), qPrintable(written.ok() ? QString() : written.errorMessage()));
+
+    OtherProgram other(file());
+    QCOMPARE(other.rows(u"SELECT Код, Имя FROM \"305\" WHERE Имя IN ('Ладия', 'Лада') ORDER BY "
+                        u"Код"_s),
+             (QList<QStringList>{{u"3"_s, u"Ладия"_s}, {u"5"_s, u"Лада"_s}}));
+}
+
+void TestQueryDataset::numbersTypedIntoNumericFields()
+{
+    const auto dataset = query({u"SELECT Фамилия, Год FROM \"305\" ORDER BY Код"_s});
+    QVERIFY(dataset->open().ok());
+    QVERIFY(dataset->updateRecord(0, {u"Колымова"_s, u"1993"_s}).ok());
+    QCOMPARE(dataset->value(0, 1), QVariant(qlonglong(1993)));
+
+    const Status refused = dataset->updateRecord(1, {u"Пасторен"_s, u"девяносто"_s});
+    QVERIFY(!refused.ok());
+    QVERIFY2(refused.errorMessage().contains(u"только число"_s),
+             qPrintable(refused.errorMessage()));
+
+    OtherProgram other(file());
+    QCOMPARE(other.rows(u"SELECT typeof(Год), Год FROM \"305\" WHERE Код IN (1, 2) ORDER BY Код"_s),
+             (QList<QStringList>{{u"integer"_s, u"1993"_s}, {u"integer"_s, u"1995"_s}}));
+}
+
+void TestQueryDataset::insertAndDeleteThroughQuery()
+{
+    const auto dataset = query({u"SELECT Фамилия, Имя"_s, u"FROM \"305\""_s, u"WHERE Пол = 'м'"_s});
+    QVERIFY(dataset->open().ok());
+    QCOMPARE(dataset->recordCount(), 1);
+    QVERIFY(dataset->insertRecord(1, {u"Егоров"_s, u"Никита"_s}).ok());
+    QVERIFY(dataset->deleteRecord(0).ok());
+
+    OtherProgram other(file());
+    QCOMPARE(other.rows(u"SELECT Фамилия, Имя, Пол FROM \"305\" WHERE Код > 4 OR Фамилия = "
+                        u"'Варенов' ORDER BY Код"_s),
+             (QList<QStringList>{{u"Иванова"_s, u"Ладия"_s, u"ж"_s},
+                                 {u"Егоров"_s, u"Никита"_s, u"NULL"_s}}));
+}
+
+void TestQueryDataset::resultHoldsNoLock()
+{
+    const auto dataset = query({u"SELECT Имя"_s, u"FROM \"305\""_s});
+    QVERIFY(dataset->open().ok());
+    OtherProgram other(file());
+    sqlite3_busy_timeout(other.handle(), 0);
+    QVERIFY2(other.exec(u"BEGIN EXCLUSIVE; DELETE FROM \"305\" WHERE Код = 5; COMMIT;"_s),
+             qPrintable(other.message()));
+    QCOMPARE(dataset->recordCount(), 5);
+}
+
+void TestQueryDataset::readOnlyResultRefusesEdits()
+{
+    const QByteArray before = fileHash();
+    const auto dataset = query({u"SELECT DISTINCT Пол"_s, u"FROM \"305\""_s});
+    QVERIFY(dataset->open().ok());
+    QVERIFY(!dataset->insertRecord(0, {u"x"_s}).ok());
+    QVERIFY(!dataset->deleteRecord(0).ok());
+    QVERIFY(!dataset->updateRecord(0, {u"x"_s}).ok());
+    QCOMPARE(fileHash(), before);
+}
+
+QTEST_GUILESS_MAIN(TestQueryDataset)
+#include "tst_querydataset.moc"
