@@ -18,7 +18,7 @@ fail() {
     failures=$((failures + 1))
 }
 
-# --- the package -------------------------------------------------------------------------------
+# The package.
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/out" >"$scratch/cpack.log" 2>&1 || {
     cat "$scratch/cpack.log" >&2
     echo "FAIL: cpack" >&2
@@ -74,7 +74,7 @@ done
 cmp -s "$root/usr/share/group305/305.mdb" "$sample" \
     || fail "the packaged 305.mdb is not the sample the build made"
 
-# --- the desktop entry -------------------------------------------------------------------------
+# The desktop entry.
 entry="$root/usr/share/applications/group305.desktop"
 if ! report=$(desktop-file-validate "$entry" 2>&1) || [ -n "$report" ]; then
     fail "desktop-file-validate: $report"
@@ -90,7 +90,7 @@ exec_program=$(key Exec | cut -d' ' -f1)
 [ -x "$root/usr/bin/$exec_program" ] || fail "Exec names $exec_program, which the package lacks"
 [ "$(key Icon)" = group305 ] || fail "Icon is not group305"
 
-# --- the icons ---------------------------------------------------------------------------------
+# The icons.
 icons="$root/usr/share/icons/hicolor"
 for size in "${sizes[@]}"; do
     png="$icons/${size}x${size}/apps/group305.png"
@@ -106,7 +106,7 @@ done
 grep -q '<svg[^>]* viewBox="0 0 [0-9]* [0-9]*"' "$icons/scalable/apps/group305.svg" \
     || fail "the scalable icon is not an SVG with a viewBox"
 
-# --- starting the installed program ------------------------------------------------------------
+# Starting the installed program.
 home="$scratch/home"
 mkdir -p "$home" "$scratch/runtime"
 chmod 700 "$scratch/runtime"
