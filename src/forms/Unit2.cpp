@@ -39,14 +39,13 @@ TForm2::TForm2() : TFormBase(windowChrome(2))
     QWidget *area = client();
     // clang-format off
     Label1 = named(new TextLabel(area, QRect(40, 32, 382, 79), u"Наша команда "_s, designFont(u"Monotype Corsiva"_s, 64, FontStyle::BoldItalic), heading), u"Label1"_s);
-    SpeedButton1 = named(new SpeedButton(area, QRect(204, 216, 53, 49), QString(), designFont(u"Comic Sans MS"_s, 21, FontStyle::Bold)), u"SpeedButton1"_s);
+    SpeedButton1 = named(handSpeedButton(area, QRect(204, 216, 53, 49), QString(), designFont(u"Comic Sans MS"_s, 21, FontStyle::Bold), ButtonGlyph::None), u"SpeedButton1"_s);
     Button1 = named(numberedButton(area, QRect(184, 112, 89, 89), u"1"_s), u"Button1"_s);
     Button2 = named(numberedButton(area, QRect(104, 192, 89, 89), u"2"_s), u"Button2"_s);
     Button3 = named(numberedButton(area, QRect(264, 192, 89, 89), u"3"_s), u"Button3"_s);
     Button4 = named(numberedButton(area, QRect(184, 272, 89, 89), u"4"_s), u"Button4"_s);
     // clang-format on
     Label1->setCursor(Qt::PointingHandCursor);
-    SpeedButton1->setHandCursor(true);
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, Button3);
     setTabOrder(Button3, Button4);

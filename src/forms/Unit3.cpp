@@ -19,10 +19,9 @@ TForm3::TForm3() : TFormBase(windowChrome(3))
     QWidget *area = client();
     // clang-format off
     Image1 = named(new PictureBox(area, QRect(-8, 0, 361, 401), u"Form3.Image1"_s, proportional()), u"Image1"_s);
-    SpeedButton1 = named(new SpeedButton(area, QRect(414, 224, 137, 57), u"Назад"_s, designFont(u"Comic Sans MS"_s, 21, FontStyle::Bold), ButtonGlyph::Back), u"SpeedButton1"_s);
+    SpeedButton1 = named(handSpeedButton(area, QRect(414, 224, 137, 57), u"Назад"_s, designFont(u"Comic Sans MS"_s, 21, FontStyle::Bold), ButtonGlyph::Back), u"SpeedButton1"_s);
     Memo1 = named(new Memo(area, QRect(376, 128, 225, 81), {u"Миравина Сеника "_s, u"Тольмировна "_s, u"Куратор группы 305к"_s}, windowFont), u"Memo1"_s);
     // clang-format on
-    SpeedButton1->setHandCursor(true);
 
     bind(Image1, &SurfaceControl::mouseDown, &TForm3::Image1MouseDown);
     bind(SpeedButton1, &SurfaceControl::clicked, &TForm3::SpeedButton1Click);

@@ -30,7 +30,7 @@ TForm8::TForm8() : TFormBase(windowChrome(8))
     Image4 = named(new PictureBox(area, QRect(8, 64, 609, 385), u"Form8.Image4"_s), u"Image4"_s);
     Image5 = named(new PictureBox(area, QRect(8, 56, 617, 385), u"Form8.Image5"_s), u"Image5"_s);
     Image6 = named(new PictureBox(area, QRect(624, 56, 353, 393), u"Form8.Image6"_s), u"Image6"_s);
-    SpeedButton1 = named(new SpeedButton(area, QRect(356, 0, 149, 49), u"Назад"_s, designFont(u"Comic Sans MS"_s, 23, FontStyle::Bold), ButtonGlyph::Back), u"SpeedButton1"_s);
+    SpeedButton1 = named(handSpeedButton(area, QRect(356, 0, 149, 49), u"Назад"_s, designFont(u"Comic Sans MS"_s, 23, FontStyle::Bold), ButtonGlyph::Back), u"SpeedButton1"_s);
     ComboBox1 = named(new DropDownComboBox(area, QRect(16, 8, 241, 32), u"Колледж"_s, photos, windowFont, list), u"ComboBox1"_s);
     BitBtn1 = named(new BitBtn(area, QRect(272, 0, 75, 49), u"ОК"_s, windowFont, BitBtnKind::All), u"BitBtn1"_s);
     // clang-format on
@@ -39,7 +39,6 @@ TForm8::TForm8() : TFormBase(windowChrome(8))
     Image3->hide();
     Image4->hide();
     Image5->hide();
-    SpeedButton1->setHandCursor(true);
     setTabOrder(ComboBox1, BitBtn1);
 
     bind(Image1, &SurfaceControl::mouseDown, &TForm8::Image1MouseDown);

@@ -9,6 +9,15 @@ QFont designFont(const QString &family, int pixelSize, FontStyle style)
     return font;
 }
 
+SpeedButton *handSpeedButton(QWidget *parent, const QRect &geometry, const QString &caption,
+                             const QFont &font, ButtonGlyph glyph)
+{
+    auto *button = new SpeedButton(parent, geometry, caption, font, glyph);
+    button->setFont(font);
+    button->setHandCursor(true);
+    return button;
+}
+
 PictureOptions stretched()
 {
     PictureOptions options;

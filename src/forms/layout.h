@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/picturebox.h"
+#include "ui/speedbutton.h"
 
 #include <QFont>
 #include <QString>
@@ -16,6 +17,12 @@ QFont designFont(const QString &family, int pixelSize, FontStyle style);
 // The display settings of a picture control, each with the one setting its name says turned on.
 PictureOptions stretched();
 PictureOptions proportional();
+
+// A raised speed button with the hand pointer, as every speed button of the presentation pages
+// is. The widget's own font is set as well, though the button draws with the one it is given, so
+// that the font reads back from the control like any other control's.
+SpeedButton *handSpeedButton(QWidget *parent, const QRect &geometry, const QString &caption,
+                             const QFont &font, ButtonGlyph glyph);
 
 // Gives a control its layout name, by which handlers, tests and the chrome's tables know it.
 template<typename Control>

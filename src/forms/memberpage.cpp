@@ -45,10 +45,9 @@ TMemberPage::TMemberPage(const MemberPageDesign &design)
     const QString pictureName = u"Form%1.Image1"_s.arg(design.formNumber);
     // clang-format off
     Image1 = named(new PictureBox(area, design.image, pictureName, design.imageDisplay), u"Image1"_s);
-    SpeedButton1 = named(new SpeedButton(area, QRect(design.backButton, QSize(137, 57)), u"Назад"_s, designFont(u"Comic Sans MS"_s, 21, FontStyle::Bold), ButtonGlyph::Back), u"SpeedButton1"_s);
+    SpeedButton1 = named(handSpeedButton(area, QRect(design.backButton, QSize(137, 57)), u"Назад"_s, designFont(u"Comic Sans MS"_s, 21, FontStyle::Bold), ButtonGlyph::Back), u"SpeedButton1"_s);
     Memo1 = named(new Memo(area, design.memo, design.memoLines, designFont(u"Times New Roman"_s, 21, FontStyle::Bold)), u"Memo1"_s);
     // clang-format on
-    SpeedButton1->setHandCursor(true);
 
     bind(Image1, &SurfaceControl::mouseDown, &TMemberPage::Image1MouseDown);
     bind(SpeedButton1, &SurfaceControl::clicked, &TMemberPage::SpeedButton1Click);
