@@ -57,34 +57,52 @@ void DatasetModel::connectDataset()
         endResetModel();
         Q_EMIT stateChanged(m_state);
     });
+    // The buffer's row moves with records inserted or removed before it, once they are in or
+    // out: until then the views still see the old rows.
     m_connections << connect(dataset, &Dataset::recordAboutToBeInserted, this, [this](int row) {
         if (m_ownChange)
             return;
         int at = row;
+        m_pendingShift = 0;
         if (m_state == EditState::Insert) {
             if (row < m_editRow)
-                ++m_editRow;
+                m_pendingShift = 1;
             else
                 at = row + 1;
         } else if (m_state == EditState::Edit && row <= m_editRow) {
-            ++m_editRow;
+            m_pendingShift = 1;
         }
         beginInsertRows({}, at, at);
     });
     m_connections << connect(dataset, &Dataset::recordInserted, this, [this](int) {
-        if (!m_ownChange)
-            endInsertRows();
+        if (m_ownChange)
+            return;
+        m_editRow += m_pendingShift;
+        m_pendingShift = 0;
+        endInsertRows();
     });
     m_connections << connect(dataset, &Dataset::recordAboutToBeRemoved, this, [this](int row) {
         const int at = modelRow(row);
-        if (m_state == EditState::Edit && row == m_editRow)
-            setState(EditState::Browse, -1);
-        else if (m_state != EditState::Browse && at < m_editRow)
-            --m_editRow;
+        m_pendingShift = 0;
+        m_pendingDrop = m_state == EditState::Edit && row == m_editRow;
+        if (!m_pendingDrop && m_state != EditState::Browse && at < m_editRow)
+            m_pendingShift = -1;
         beginRemoveRows({}, at, at);
     });
-    m_connections << connect(dataset, &Dataset::recordRemoved, this,
-                             [this](int) { endRemoveRows(); });
+    m_connections << connect(dataset, &Dataset::recordRemoved, this, [this](int) {
+        m_editRow += m_pendingShift;
+        m_pendingShift = 0;
+        const bool drop = m_pendingDrop;
+        m_pendingDrop = false;
+        if (drop) {
+            m_state = EditState::Browse;
+            m_editRow = -1;
+            m_buffer.clear();
+        }
+        endRemoveRows();
+        if (drop)
+            Q_EMIT stateChanged(m_state);
+    });
     m_connections << connect(dataset, &Dataset::recordChanged, this, [this](int row) {
         const int at = modelRow(row);
         Q_EMIT dataChanged(index(at, 0), index(at, qMax(0, columnCount() - 1)));

@@ -86,4 +86,6 @@ private:
     Record m_buffer;
     QString m_lastError;
     bool m_ownChange = false;
+    int m_pendingShift = 0; // how far the buffer's row moves once a record is in or out
+    bool m_pendingDrop = false; // the buffer's record is being removed
 };
