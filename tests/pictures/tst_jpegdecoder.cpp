@@ -80,7 +80,7 @@ void TestJpegDecoder::markersChangeNothing_data()
     const QByteArray exif
         = QByteArray("Exif\0\0MM\0\x2a\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0"
                      "\0\0\0\0",
-                     34);
+                     32);
     const QByteArray icc = QByteArray("ICC_PROFILE\0\x01\x01", 14) + QByteArray(128, '\x5a');
     QByteArray density = plain;
     // JFIF: units at 13, X density at 14, Y density at 16.
