@@ -7,9 +7,7 @@
 SpeedButton::SpeedButton(QWidget *parent, const QRect &geometry, const QString &caption,
                          const QFont &font, ButtonGlyph glyph)
     : SurfaceControl(parent, geometry), m_caption(caption), m_font(font), m_glyph(glyph)
-{
-    setAttribute(Qt::WA_Hover);
-}
+{ }
 
 void SpeedButton::setFlat(bool flat)
 {
