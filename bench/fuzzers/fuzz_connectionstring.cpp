@@ -6,15 +6,18 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-void check(bool condition)
+// Names the broken promise before ending the run, so the finding says what went wrong.
+void fail(const char *condition, int line)
 {
-    if (!condition)
-        std::abort();
+    std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, line, condition);
+    std::abort();
 }
+#define check(condition) ((condition) ? void() : fail(#condition, __LINE__))
 
 const QString secret = QStringLiteral("Zq9SecretPw");
 

@@ -7,16 +7,19 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
 namespace {
 
-void check(bool condition)
+// Names the broken promise before ending the run, so the finding says what went wrong.
+void fail(const char *condition, int line)
 {
-    if (!condition)
-        std::abort();
+    std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, line, condition);
+    std::abort();
 }
+#define check(condition) ((condition) ? void() : fail(#condition, __LINE__))
 
 // The magnitude of a digit string in base 10 or 16, saturated just past the 32-bit range.
 std::int64_t magnitudeOf(QStringView digits, int base)
