@@ -2,6 +2,7 @@
 include(GNUInstallDirs)
 
 add_subdirectory(packaging/icons)
+add_subdirectory(packaging/screenshots)
 
 install(TARGETS group305 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET group305-import)
