@@ -241,7 +241,8 @@ Result<Record> Dataset::checkWritable(const Record &values) const
             bool isInteger = false;
             const qlonglong integer = text.trimmed().toLongLong(&isInteger);
             bool isNumber = false;
-            const double number = text.trimmed().toDouble(&isNumber);
+            // A decimal comma, as the group writes fractions, stands for the point.
+            const double number = QString(text.trimmed()).replace(u',', u'.').toDouble(&isNumber);
             if (isInteger && affinityOf(field.declaredType) != Affinity::Real)
                 bound.append(integer);
             else if (isNumber)

@@ -294,6 +294,11 @@ void TestQueryDataset::numbersTypedIntoNumericFields()
     QVERIFY(dataset->updateRecord(0, {u"Колымова"_s, u"1993"_s}).ok());
     QCOMPARE(dataset->value(0, 1), QVariant(qlonglong(1993)));
 
+    QVERIFY(dataset->updateRecord(2, {u"Гловина"_s, u"1996,5"_s}).ok());
+    QCOMPARE(dataset->value(2, 1), QVariant(1996.5));
+    QVERIFY(dataset->updateRecord(2, {u"Гловина"_s, u" 1996 "_s}).ok());
+    QCOMPARE(dataset->value(2, 1), QVariant(qlonglong(1996)));
+
     const Status refused = dataset->updateRecord(1, {u"Пасторен"_s, u"девяносто"_s});
     QVERIFY(!refused.ok());
     QVERIFY2(refused.errorMessage().contains(u"только число"_s),
