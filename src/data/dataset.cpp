@@ -337,21 +337,32 @@ Status Dataset::updateRecord(int row, const Record &values)
     const int keyStart = int(assigned.size()) + 1;
     const int oldStart = keyStart + int(m_keyColumns.size());
     Statement update(m_connection->handle(),
-                     u"UPDATE %1 SET %2 WHERE %3 AND %4"_s.arg(
+                     u"UPDATE %1 SET %2 WHERE %3 AND %4 RETURNING %5"_s.arg(
                          quoteIdentifier(m_tableName), assignments.join(u", "_s),
-                         keyCondition(keyStart), unchangedCondition(oldStart)));
+                         keyCondition(keyStart), unchangedCondition(oldStart),
+                         m_keyColumns.join(u", "_s)));
     for (const QVariant &value : std::as_const(assigned))
         update.bind(value);
     for (const QVariant &part : current.key)
         update.bind(part);
     for (const QVariant &old : current.values)
         update.bind(old);
-    if (update.step() != SQLITE_DONE)
+    // The identity comes back with the write: an edit of an INTEGER PRIMARY KEY field moves the
+    // row to a new rowid, and the record must follow it.
+    QList<QVariant> key;
+    int rc = update.step();
+    if (rc == SQLITE_ROW) {
+        for (int i = 0; i < m_keyColumns.size(); ++i)
+            key.append(columnValue(update.get(), i));
+        rc = update.step();
+    }
+    if (rc != SQLITE_DONE)
         return makeError(prefixed(writeFailure(update.code(), update.message())));
-    if (sqlite3_changes(m_connection->handle()) != 1)
+    if (key.isEmpty())
         return writeMiss(row);
 
-    m_rows[row].values = readRow(current.key).value_or(*bound);
+    m_rows[row].key = key;
+    m_rows[row].values = readRow(key).value_or(*bound);
     Q_EMIT recordChanged(row);
     return Status::success();
 }

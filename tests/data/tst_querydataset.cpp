@@ -29,6 +29,7 @@ private Q_SLOTS:
     void editability();
     void editedResultReachesTheRightRow();
     void numbersTypedIntoNumericFields();
+    void editedPrimaryKeyKeepsTheRecordsIdentity();
     void insertAndDeleteThroughQuery();
     void resultHoldsNoLock();
     void readOnlyResultRefusesEdits();
@@ -307,6 +308,23 @@ void TestQueryDataset::numbersTypedIntoNumericFields()
     OtherProgram other(file());
     QCOMPARE(other.rows(u"SELECT typeof(Год), Год FROM \"305\" WHERE Код IN (1, 2) ORDER BY Код"_s),
              (QList<QStringList>{{u"integer"_s, u"1993"_s}, {u"integer"_s, u"1995"_s}}));
+}
+
+void TestQueryDataset::editedPrimaryKeyKeepsTheRecordsIdentity()
+{
+    // "Код" is the table's rowid: changing it moves the row, and later edits must follow it.
+    const auto dataset = query({u"SELECT Код, Имя FROM \"305\" WHERE Год = 1996 ORDER BY Код"_s});
+    QVERIFY(dataset->open().ok());
+    QCOMPARE(dataset->recordCount(), 2);
+    QVERIFY(dataset->updateRecord(0, {u"30"_s, u"Ладия"_s}).ok());
+    QCOMPARE(dataset->value(0, 0), QVariant(qlonglong(30)));
+    QVERIFY(dataset->updateRecord(0, {qlonglong(30), u"Лада"_s}).ok());
+    QVERIFY(dataset->deleteRecord(1).ok());
+
+    OtherProgram other(file());
+    QCOMPARE(other.rows(u"SELECT Код, Имя FROM \"305\" WHERE Год = 1996"_s),
+             (QList<QStringList>{{u"30"_s, u"Лада"_s}}));
+    QCOMPARE(other.value(u"SELECT count(*) FROM \"305\""_s), u"4"_s);
 }
 
 void TestQueryDataset::insertAndDeleteThroughQuery()
