@@ -1,0 +1,410 @@
+// What the program does when its database file is missing, empty, foreign, an Access file,
+// read-only, locked by another program or deleted while it runs: a clear message, the program
+// goes on, and the file keeps its bytes unless an edit of the user's was written.
+#include "app/fonts.h"
+#include "data/dataset.h"
+#include "data/datasetmodel.h"
+#include "data/groupdatabase.h"
+#include "faultsupport.h"
+#include "forms/windowset.h"
+#include "ui/formbase.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using namespace FaultSupport;
+
+namespace {
+
+// Answers every modal message box as soon as it shows, keeping its text.
+class BoxAnswerer final
+{
+public:
+    BoxAnswerer()
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                texts << box->text();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        m_timer.start();
+    }
+    QStringList texts;
+
+private:
+    QTimer m_timer;
+};
+
+// Another program holding a write transaction on the file: the sqlite3 tool, fed its commands
+// on standard input, keeps its lock until told to roll back.
+class OtherWriter final
+{
+public:
+    // "EXCLUSIVE" keeps readers out as well; "IMMEDIATE" with a pending change only writers.
+    bool begin(const QString &path, const QByteArray &kind)
+    {
+        m_process.start(u"sqlite3"_s, {u"-batch"_s, path});
+        if (!m_process.waitForStarted(5000))
+            return false;
+        m_process.write("BEGIN " + kind
+                        + ";\n"
+                          "UPDATE \"Список девочек\" SET \"Имя\" = 'чужая правка';\n"
+                          "SELECT 'locked';\n");
+        // The tool answers only once its lock is held.
+        while (!m_process.readAllStandardOutput().contains("locked")) {
+            if (!m_process.waitForReadyRead(5000))
+                return false;
+        }
+        return true;
+    }
+    void rollBack()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.write("ROLLBACK;\n.quit\n");
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+    }
+    ~OtherWriter() { rollBack(); }
+
+private:
+    QProcess m_process;
+};
+
+// Makes a file unwritable even for root, who ignores permission bits: the immutable attribute.
+// Undone by the destructor.
+class ReadOnlyFile final
+{
+public:
+    explicit ReadOnlyFile(const QString &path) : m_path(path)
+    {
+        if (geteuid() != 0) {
+            m_made = ::chmod(QFile::encodeName(path).constData(), 0444) == 0;
+            return;
+        }
+        m_immutable = QProcess::execute(u"chattr"_s, {u"+i"_s, path}) == 0;
+        m_made = m_immutable;
+    }
+    ~ReadOnlyFile()
+    {
+        if (m_immutable)
+            QProcess::execute(u"chattr"_s, {u"-i"_s, m_path});
+        else
+            ::chmod(QFile::encodeName(m_path).constData(), 0644);
+    }
+    bool made() const { return m_made; }
+
+private:
+    QString m_path;
+    bool m_made = false;
+    bool m_immutable = false;
+};
+
+enum class Fault {
+    Missing,
+    Empty,
+    NotADatabase,
+    AccessFile,
+    DamagedSqlite,
+    LockedExclusive,
+};
+
+bool hasCyrillic(const QString &text)
+{
+    static const QRegularExpression cyrillic(u"\\p{Cyrillic}"_s);
+    return text.contains(cyrillic);
+}
+
+// The girls' list of the file opened as the group lists window opens it, with its grid model.
+struct OpenList
+{
+    std::unique_ptr<TableDataset> dataset;
+    std::unique_ptr<DatasetModel> model;
+};
+
+OpenList openGirls(const QString &path)
+{
+    const GroupList &girls = groupLists().first();
+    OpenList list;
+    list.dataset
+        = std::make_unique<TableDataset>(girls.datasetName, girls.tableName, girls.fieldNames);
+    list.dataset->setConnectionString(
+        u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Persist Security Info=False"_s.arg(path));
+    const Status opened = list.dataset->open();
+    if (!opened)
+        qWarning("%s", qPrintable(opened.errorMessage()));
+    list.model = std::make_unique<DatasetModel>();
+    list.model->setDataset(list.dataset.get());
+    return list;
+}
+
+// Types a new given name into row 0 and leaves the row, as the grid does.
+Status editAndPost(DatasetModel &model, const QString &name)
+{
+    if (Status typed = model.setValue(0, 1, name); !typed)
+        return typed;
+    return model.post();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fault)
+
+class TestFaults final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startupReportsEachListAndGoesOn_data();
+    void startupReportsEachListAndGoesOn();
+    void readOnlyFileRefusesEditsAndKeepsBytes();
+    void lockedFileRefusesEditUntilReleased();
+    void fileDeletedWhileRunning();
+
+private:
+    QString databasePath() const { return m_dir->filePath(u"305.mdb"_s); }
+
+    QTemporaryDir m_config;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_previous;
+};
+
+void TestFaults::initTestCase()
+{
+    QVERIFY(m_config.isValid());
+    // Defaults only: no settings file of the user's can point the program elsewhere.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+    installFontSubstitutes();
+}
+
+void TestFaults::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+}
+
+void TestFaults::cleanup()
+{
+    QDir::setCurrent(m_previous);
+    m_dir.reset();
+}
+
+void TestFaults::startupReportsEachListAndGoesOn_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<QString>("expected"); // what each message says about the file
+    QTest::addColumn<bool>("damaged"); // whether the file is damaged, as opposed to unreachable
+
+    QTest::newRow("missing") << Fault::Missing << u"Не найден файл базы данных"_s << false;
+    QTest::newRow("empty") << Fault::Empty << u"не является базой данных SQLite"_s << true;
+    QTest::newRow("not a database")
+        << Fault::NotADatabase << u"не является базой данных SQLite"_s << true;
+    QTest::newRow("Access file") << Fault::AccessFile << u"group305-import"_s << true;
+    QTest::newRow("damaged SQLite file")
+        << Fault::DamagedSqlite << u"не является исправной базой данных SQLite"_s << true;
+    QTest::newRow("locked by another program's write transaction")
+        << Fault::LockedExclusive << u"305.mdb"_s << false;
+}
+
+void TestFaults::startupReportsEachListAndGoesOn()
+{
+    QFETCH(Fault, fault);
+    QFETCH(QString, expected);
+    QFETCH(bool, damaged);
+
+    const QString path = databasePath();
+    OtherWriter writer;
+    switch (fault) {
+    case Fault::Missing:
+        break;
+    case Fault::Empty: {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        break;
+    }
+    case Fault::NotADatabase: {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(u"Фамилия;Имя\nИванова;Анна\n"_s.repeated(40).toUtf8());
+        break;
+    }
+    case Fault::AccessFile:
+        QVERIFY(QFile::copy(qEnvironmentVariable("G305_FIXTURES") + u"/group-jet4.mdb"_s, path));
+        break;
+    case Fault::DamagedSqlite: {
+        // A real header with the pages behind it overwritten.
+        QVERIFY(createGroupDatabase(path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(100));
+        file.write(QByteArray(int(file.size()) - 100, '\xa5'));
+        break;
+    }
+    case Fault::LockedExclusive:
+        QVERIFY(createGroupDatabase(path));
+        QVERIFY(writer.begin(path, "EXCLUSIVE"));
+        break;
+    }
+    const bool existed = QFile::exists(path);
+    const QByteArray before = bytesOf(path);
+
+    BoxAnswerer answerer;
+    {
+        WindowSet windows;
+        windows.create();
+        QCOMPARE(windows.windows().size(), 11);
+
+        // One message per list, each naming the file and what is wrong with it.
+        QCOMPARE(answerer.texts.size(), groupLists().size());
+        for (const QString &text : std::as_const(answerer.texts)) {
+            QVERIFY2(text.contains(u"305.mdb"_s), qPrintable(text));
+            QVERIFY2(text.contains(expected), qPrintable(text));
+            QVERIFY2(hasCyrillic(text), qPrintable(text));
+        }
+        // A file that is only busy or absent is not called broken: the user should wait for the
+        // other program or put the file back, not throw it away.
+        if (!damaged) {
+            if (fault == Fault::LockedExclusive)
+                QEXPECT_FAIL("", "a busy file is reported as not a sound SQLite database",
+                             Continue);
+            QVERIFY2(!answerer.texts.constFirst().contains(u"не является"_s),
+                     qPrintable(answerer.texts.constFirst()));
+        }
+        qInfo("%s", qPrintable(answerer.texts.constFirst()));
+        const QList<Dataset *> datasets = windows.windows().last()->findChildren<Dataset *>();
+        QVERIFY(!datasets.isEmpty());
+        for (const Dataset *dataset : datasets)
+            QVERIFY2(!dataset->isActive(), qPrintable(dataset->name()));
+
+        // The program goes on: the main window shows and takes events.
+        TFormBase *main = windows.mainWindow();
+        main->Show();
+        QTRY_VERIFY(main->isVisible());
+        QCoreApplication::processEvents();
+        QVERIFY(main->isVisible());
+    }
+    writer.rollBack();
+
+    QCOMPARE(QFile::exists(path), existed);
+    QCOMPARE(bytesOf(path), before);
+    // Nothing else was made beside it (a journal, a new database).
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             existed ? QStringList{u"305.mdb"_s} : QStringList{});
+}
+
+void TestFaults::readOnlyFileRefusesEditsAndKeepsBytes()
+{
+    const QString path = databasePath();
+    QVERIFY(createGroupDatabase(path));
+    const QByteArray before = bytesOf(path);
+    ReadOnlyFile readOnly(path);
+    if (!readOnly.made())
+        QSKIP("this file system cannot make a file read-only for root (chattr +i)");
+
+    OpenList list = openGirls(path);
+    QVERIFY(list.dataset->isActive());
+    QCOMPARE(list.model->rowCount(), 5);
+
+    const Status edited = editAndPost(*list.model, u"Мария"_s);
+    QVERIFY(!edited);
+    QVERIFY2(hasCyrillic(edited.errorMessage()), qPrintable(edited.errorMessage()));
+    qInfo("%s", qPrintable(edited.errorMessage()));
+    // The list stays open and shows what the file holds once the edit is given up.
+    list.model->cancel();
+    QCOMPARE(list.model->state(), DatasetModel::EditState::Browse);
+    QCOMPARE(list.model->data(list.model->index(0, 1)).toString(), u"Анна"_s);
+    QVERIFY(list.dataset->isActive());
+
+    list = {};
+    QCOMPARE(bytesOf(path), before);
+}
+
+void TestFaults::lockedFileRefusesEditUntilReleased()
+{
+    const QString path = databasePath();
+    QVERIFY(createGroupDatabase(path));
+    const QByteArray before = bytesOf(path);
+
+    OpenList list = openGirls(path);
+    QVERIFY(list.dataset->isActive());
+
+    {
+        OtherWriter writer;
+        QVERIFY(writer.begin(path, "IMMEDIATE"));
+        const Status edited = editAndPost(*list.model, u"Мария"_s);
+        QVERIFY(!edited);
+        QVERIFY2(hasCyrillic(edited.errorMessage()), qPrintable(edited.errorMessage()));
+        QVERIFY2(edited.errorMessage().startsWith(u"ADOTable1: "_s),
+                 qPrintable(edited.errorMessage()));
+        qInfo("%s", qPrintable(edited.errorMessage()));
+        // The typing is kept for another try.
+        QCOMPARE(list.model->state(), DatasetModel::EditState::Edit);
+        QCOMPARE(list.model->data(list.model->index(0, 1)).toString(), u"Мария"_s);
+        writer.rollBack();
+    }
+    // The other program gave up its change: the file is as it was.
+    QCOMPARE(bytesOf(path), before);
+
+    // With the lock gone the same edit is written, and only it.
+    const Status retried = list.model->post();
+    QVERIFY2(retried, qPrintable(retried ? QString() : retried.errorMessage()));
+    const QList<GirlRow> rows = readGirls(path);
+    QCOMPARE(rows.size(), 5);
+    QCOMPARE(rows.at(0).name, u"Мария"_s);
+    for (qsizetype i = 1; i < rows.size(); ++i)
+        QCOMPARE(rows.at(i).name, u"Анна"_s);
+}
+
+void TestFaults::fileDeletedWhileRunning()
+{
+    const QString path = databasePath();
+    QVERIFY(createGroupDatabase(path));
+
+    OpenList list = openGirls(path);
+    QVERIFY(list.dataset->isActive());
+    QVERIFY(QFile::remove(path));
+
+    // An edit cannot reach a file that is gone; it must say so, not report it written.
+    const Status edited = editAndPost(*list.model, u"Мария"_s);
+    QVERIFY(!edited);
+    QVERIFY2(hasCyrillic(edited.errorMessage()), qPrintable(edited.errorMessage()));
+    qInfo("%s", qPrintable(edited.errorMessage()));
+    // The user should learn that the file is gone, not that it cannot be written to.
+    QEXPECT_FAIL("", "a deleted file is reported as opened read-only", Continue);
+    QVERIFY2(!edited.errorMessage().contains(u"только для чтения"_s),
+             qPrintable(edited.errorMessage()));
+    QCOMPARE(list.model->data(list.model->index(0, 1)).toString(), u"Мария"_s);
+    list.model->cancel();
+    QVERIFY(list.dataset->isActive());
+    QCOMPARE(list.model->rowCount(), 5);
+
+    // Opening again reports the file missing; nothing recreates it.
+    OpenList again = openGirls(path);
+    QVERIFY(!again.dataset->isActive());
+    list = {};
+    again = {};
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
+
+QTEST_MAIN(TestFaults)
+#include "tst_faults.moc"
