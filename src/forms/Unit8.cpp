@@ -41,13 +41,19 @@ TForm8::TForm8() : TFormBase(windowChrome(8))
     Image5->hide();
     setTabOrder(ComboBox1, BitBtn1);
 
-    bind(Image1, &SurfaceControl::mouseDown, &TForm8::Image1MouseDown);
-    bind(Image2, &SurfaceControl::mouseDown, &TForm8::Image2MouseDown);
-    bind(Image3, &SurfaceControl::mouseDown, &TForm8::Image3MouseDown);
-    bind(Image4, &SurfaceControl::mouseDown, &TForm8::Image4MouseDown);
+    struct DragControl
+    {
+        PictureBox *picture;
+        void (TForm8::*handler)();
+    };
+    const DragControl dragControls[] = {
+        {Image1, &TForm8::Image1MouseDown}, {Image2, &TForm8::Image2MouseDown},
+        {Image3, &TForm8::Image3MouseDown}, {Image4, &TForm8::Image4MouseDown},
+        {Image5, &TForm8::Image5MouseDown}, {Image6, &TForm8::Image6MouseDown},
+    };
+    for (const DragControl &drag : dragControls)
+        bind(drag.picture, &SurfaceControl::mouseDown, drag.handler);
     bind(Image4, &SurfaceControl::clicked, &TForm8::Image4Click);
-    bind(Image5, &SurfaceControl::mouseDown, &TForm8::Image5MouseDown);
-    bind(Image6, &SurfaceControl::mouseDown, &TForm8::Image6MouseDown);
     bind(SpeedButton1, &SurfaceControl::clicked, &TForm8::SpeedButton1Click);
     bind(BitBtn1, &QPushButton::clicked, &TForm8::BitBtn1Click);
     if (Form1)

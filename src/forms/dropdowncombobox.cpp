@@ -62,6 +62,15 @@ void DropDownComboBox::clearSelectionKeepingText()
     lineEdit()->setCursorPosition(cursor);
 }
 
+void DropDownComboBox::focusOutEvent(QFocusEvent *event)
+{
+    // When the field loses the focus, QComboBox picks the item that matches the typed text.
+    const bool noneSelected = currentIndex() == -1;
+    QComboBox::focusOutEvent(event);
+    if (noneSelected && currentIndex() != -1)
+        clearSelectionKeepingText();
+}
+
 void DropDownComboBox::keyPressEvent(QKeyEvent *event)
 {
     // QComboBox picks the item that matches the typed text on Enter.

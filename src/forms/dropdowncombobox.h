@@ -4,7 +4,7 @@
 
 // An editable drop-down list whose selection goes by the list alone: only picking a list item
 // selects it; typing into the field leaves no item selected, even when the text equals an item,
-// and Enter neither selects nor inserts anything.
+// and neither Enter nor leaving the field selects or inserts anything.
 class DropDownComboBox final : public QComboBox
 {
     Q_OBJECT
@@ -22,6 +22,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void clearSelectionKeepingText();

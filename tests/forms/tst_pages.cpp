@@ -147,8 +147,8 @@ private Q_SLOTS:
         QCOMPARE(Form3->Memo1->lines(), QStringList{u"другой"_s});
     }
 
-    // Each step: "pick:k" selects list item k as the list does, "type:text" types into the
-    // field, "enter" presses Enter in it, "ok" clicks "ОК".
+    // Each step: "pick:k" selects list item k as the list does, "type:text" types over the
+    // field's text, "enter" presses Enter in it, "ok" clicks "ОК".
     void gallery_data()
     {
         QTest::addColumn<QStringList>("steps");
@@ -196,9 +196,11 @@ private Q_SLOTS:
                     QTest::keyClick(combo, Qt::Key_Up);
                 QCOMPARE(combo->currentText(), combo->itemText(target));
             } else if (step.startsWith(u"type:")) {
+                // The typed text replaces the field's.
                 combo->setFocus();
-                QTest::keyClick(combo, Qt::Key_End);
+                combo->lineEdit()->selectAll();
                 typeText(combo, step.mid(5));
+                QCOMPARE(combo->currentText(), step.mid(5));
             }
         }
         QCOMPARE(shownPhotos(), shown);
@@ -223,6 +225,25 @@ private Q_SLOTS:
         QCOMPARE(combo->currentText(), u"Фото3"_s);
         // Nothing typed was added to the list.
         QCOMPARE(combo->count(), 5);
+    }
+
+    // Leaving the field, or the window, with an item's text typed in selects nothing either.
+    void typedTextSurvivesLeaving()
+    {
+        Form1->N7->trigger();
+        QVERIFY(QTest::qWaitForWindowActive(Form8));
+        DropDownComboBox *combo = Form8->ComboBox1;
+        combo->lineEdit()->selectAll();
+        typeText(combo, u"Фото4"_s);
+        clickControl(Form8, u"SpeedButton1"_s);
+        QVERIFY(!Form8->isVisible());
+        QTRY_VERIFY(QApplication::focusWidget() != combo);
+        Form1->N10->trigger();
+        QVERIFY(QTest::qWaitForWindowActive(Form8));
+        QCOMPARE(combo->currentIndex(), -1);
+        QCOMPARE(combo->currentText(), u"Фото4"_s);
+        clickControl(Form8, u"BitBtn1"_s);
+        QCOMPARE(shownPhotos(), QStringList{u"Image6"_s});
     }
 
     // A pick from the open list, as the user makes it.
