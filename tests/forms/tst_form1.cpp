@@ -8,6 +8,7 @@
 #include "ui/textlabel.h"
 #include "windowsetfixture.h"
 
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -80,6 +81,26 @@ private Q_SLOTS:
         MessageBoxes::showDefaultError(u"сбой"_s);
         QVERIFY(shownWhileBoxOpen);
         QCOMPARE(text, u"сбой."_s);
+        QVERIFY(Form1->Gauge1->progress() >= 50);
+    }
+
+    // The timer is armed with the main window, before the group lists window reports the lists
+    // it cannot open: it ticks on while those boxes are open.
+    void timerTicksWhileStartUpBoxesAreOpen()
+    {
+        m_fixture.reset();
+        QElapsedTimer waited;
+        waited.start();
+        WindowSetFixture::Options options;
+        options.copyDatabase = false;
+        options.answerWhen = [&waited] {
+            return (Form1 && !Form1->Label1->isHidden()) || waited.hasExpired(5000);
+        };
+        m_fixture = std::make_unique<WindowSetFixture>(options);
+        if (m_fixture->startupMessages.isEmpty())
+            QSKIP("start-up showed no box without the database");
+        QVERIFY(!Form1->isVisible());
+        QVERIFY(!Form1->Label1->isHidden());
         QVERIFY(Form1->Gauge1->progress() >= 50);
     }
 

@@ -25,23 +25,33 @@
 class WindowSetFixture final
 {
 public:
-    WindowSetFixture()
+    struct Options
+    {
+        bool copyDatabase = true;
+        // A box that creation shows is answered once this holds; unset, at once.
+        std::function<bool()> answerWhen;
+    };
+
+    WindowSetFixture() : WindowSetFixture(Options()) { }
+
+    explicit WindowSetFixture(const Options &options)
     {
         installFontSubstitutes();
         m_previous = QDir::currentPath();
         const QString database
             = qEnvironmentVariable("G305_BINARY_DIR") + QStringLiteral("/db/305.mdb");
-        if (QFile::exists(database))
+        if (options.copyDatabase && QFile::exists(database))
             QFile::copy(database, m_dir.filePath(QStringLiteral("305.mdb")));
         QDir::setCurrent(m_dir.path());
 
         QTimer answerer;
         answerer.setInterval(10);
-        QObject::connect(&answerer, &QTimer::timeout, &answerer, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                startupMessages << box->text();
-                box->done(QMessageBox::Ok);
-            }
+        QObject::connect(&answerer, &QTimer::timeout, &answerer, [this, &options] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || (options.answerWhen && !options.answerWhen()))
+                return;
+            startupMessages << box->text();
+            box->done(QMessageBox::Ok);
         });
         answerer.start();
         m_set = std::make_unique<WindowSet>();
