@@ -1,12 +1,195 @@
 #include "forms/Unit10.h"
 
+#include "app/failure.h"
+#include "app/messageboxes.h"
+#include "data/countparser.h"
+#include "data/dataset.h"
+#include "data/datasetmodel.h"
+#include "data/groupdatabase.h"
+#include "forms/Unit1.h"
+#include "forms/layout.h"
 #include "forms/windowchrome.h"
+#include "ui/bitbtn.h"
+#include "ui/dbgrid.h"
+#include "ui/dbnavigator.h"
+#include "ui/labelededit.h"
+#include "ui/speedbutton.h"
+#include "ui/textlabel.h"
+
+#include <QApplication>
+
+using namespace Qt::StringLiterals;
 
 TForm10 *Form10 = nullptr;
 
-TForm10::TForm10() : TFormBase(windowChrome(10)) { }
+namespace {
+
+const QColor green(0, 128, 0);
+const QColor purple(128, 0, 128);
+const QColor blue(0, 0, 255);
+const QColor maroon(128, 0, 0);
+const QColor navy(0, 0, 128);
+
+LabeledEdit::Options field(const QColor &background, const QString &hint, const QString &caption,
+                           const QColor &labelColour)
+{
+    LabeledEdit::Options options;
+    options.textColor = Qt::white;
+    options.background = background;
+    options.hint = hint;
+    options.caption = caption;
+    options.labelFont = designFont(u"Arial"_s, 16, FontStyle::Bold);
+    options.labelColor = labelColour;
+    return options;
+}
+
+} // namespace
+
+TForm10::TForm10() : TFormBase(windowChrome(10))
+{
+    const QFont windowFont = designFont(u"MS Sans Serif"_s, 11, FontStyle::Regular);
+    setFont(windowFont);
+    const QColor buttonFace = QApplication::palette().color(QPalette::Button);
+    const QColor windowColour = QApplication::palette().color(QPalette::Base);
+
+    ADOQuery1 = new QueryDataset(u"ADOQuery1"_s, this);
+    ADOQuery1->setConnectionString(connectionString(ConnectionSetting::Shared));
+    DataSource1 = named(new DatasetModel(this), u"DataSource1"_s);
+    DataSource1->setDataset(ADOQuery1);
+
+    const QFont back = designFont(u"Comic Sans MS"_s, 21, FontStyle::Bold);
+    const QFont heading = designFont(u"Agra"_s, 21, FontStyle::Bold);
+    const QFont button = designFont(u"Arial"_s, 16, FontStyle::Bold);
+    const QFont edit = designFont(u"Arial"_s, 16, FontStyle::Bold);
+    TextLabel::Options title;
+    title.textColor = green;
+    LabeledEdit::Options select = field(green, u"Например: Имя, Год, Пол"_s, u"SELECT"_s, green);
+    select.labelBackground = buttonFace;
+    select.labelShowsHint = true;
+    const LabeledEdit::Options from = field(purple, u"305"_s, u"FROM"_s, purple);
+    const LabeledEdit::Options where = field(blue, u"Например: Год>1995"_s, u"WHERE"_s, navy);
+    const LabeledEdit::Options orderBy = field(maroon, QString(), u"ORDER BY"_s, maroon);
+    LabeledEdit::Options count
+        = field(windowColour, u"указанных в поле SELECT"_s, u"Количество полей"_s, navy);
+    count.textColor = navy;
+    DBGrid::Options grid;
+    grid.color = windowColour;
+    grid.fixedColor = buttonFace;
+    grid.font = windowFont;
+    grid.titleFont = designFont(u"MS Sans Serif"_s, 11, FontStyle::Regular);
+
+    QWidget *area = client();
+    // clang-format off
+    SpeedButton1 = named(new SpeedButton(area, QRect(576, 400, 97, 41), u"Назад"_s, back), u"SpeedButton1"_s);
+    Label1 = named(new TextLabel(area, QRect(176, 24, 378, 25), u"Запросы по списку группы 305к"_s, heading, title), u"Label1"_s);
+    BitBtn1 = named(new BitBtn(area, QRect(445, 256, 124, 25), u"выполнить"_s, button, BitBtnKind::Retry), u"BitBtn1"_s);
+    BitBtn2 = named(new BitBtn(area, QRect(447, 296, 122, 25), u"очистить"_s, button, BitBtnKind::Abort), u"BitBtn2"_s);
+    LabeledEdit1 = named(new LabeledEdit(area, QRect(96, 248, 337, 27), edit, select), u"LabeledEdit1"_s);
+    LabeledEdit2 = named(new LabeledEdit(area, QRect(96, 280, 337, 27), edit, from), u"LabeledEdit2"_s);
+    LabeledEdit3 = named(new LabeledEdit(area, QRect(96, 312, 337, 27), edit, where), u"LabeledEdit3"_s);
+    LabeledEdit4 = named(new LabeledEdit(area, QRect(96, 344, 337, 27), edit, orderBy), u"LabeledEdit4"_s);
+    DBNavigator1 = named(new DBNavigator(area, QRect(8, 216, 670, 25)), u"DBNavigator1"_s);
+    DBGrid1 = named(new DBGrid(area, QRect(8, 64, 665, 145), grid), u"DBGrid1"_s);
+    LabeledEdit5 = named(new LabeledEdit(area, QRect(288, 384, 65, 27), edit, count), u"LabeledEdit5"_s);
+    // clang-format on
+    SpeedButton1->setHandCursor(true);
+    SpeedButton1->setFont(back);
+    BitBtn1->setCaptionColor(navy);
+    BitBtn2->setCaptionColor(navy);
+    DBGrid1->setDataSource(DataSource1);
+
+    // Tab order: BitBtn1, BitBtn2, LabeledEdit1 … LabeledEdit4, DBNavigator1, DBGrid1,
+    // LabeledEdit5 (the navigator takes no focus).
+    QWidget *const tabOrder[] = {BitBtn1,      BitBtn2,      LabeledEdit1, LabeledEdit2,
+                                 LabeledEdit3, LabeledEdit4, DBGrid1,      LabeledEdit5};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    bind(SpeedButton1, &SurfaceControl::clicked, &TForm10::SpeedButton1Click);
+    bind(BitBtn1, &QPushButton::clicked, &TForm10::BitBtn1Click);
+    bind(BitBtn2, &QPushButton::clicked, &TForm10::BitBtn2Click);
+}
+
+TForm10::~TForm10()
+{
+    // A record typed into the result and never left is written before the window goes.
+    if (const Status posted = DBGrid1->post(); !posted)
+        MessageBoxes::showDefaultError(posted.errorMessage());
+}
 
 void TForm10::FormCreate()
 {
     ApplyRoundedRegion();
+    LabeledEdit1->setText(QString());
+    LabeledEdit2->setText(QString());
+    LabeledEdit3->setText(QString());
+    LabeledEdit4->setText(QString());
+    LabeledEdit5->setText(QString());
+}
+
+void TForm10::BitBtn1Click()
+{
+    if (LabeledEdit1->text().isEmpty()) {
+        MessageBoxes::showPlain(u"Не заполнено поле SELECT!"_s);
+        return;
+    }
+    if (LabeledEdit2->text().isEmpty()) {
+        MessageBoxes::showPlain(u"Не заполнено поле FROM!"_s);
+        return;
+    }
+    if (LabeledEdit5->text().isEmpty()) {
+        MessageBoxes::showPlain(u"ПОЛЯ НЕ ЗАПОЛНЕНЫ!"_s);
+        return;
+    }
+    // An edit left in the last result is written before that result is closed, not dropped.
+    if (const Status posted = DBGrid1->post(); !posted)
+        throw Failure(Failure::databaseError, posted.errorMessage());
+    ADOQuery1->close();
+    ADOQuery1->clearSql();
+    ADOQuery1->addSqlLine(u"SELECT "_s + LabeledEdit1->text());
+    ADOQuery1->addSqlLine(u"FROM "_s + LabeledEdit2->text());
+    if (!LabeledEdit3->text().isEmpty())
+        ADOQuery1->addSqlLine(u"WHERE "_s + LabeledEdit3->text());
+    if (!LabeledEdit4->text().isEmpty())
+        ADOQuery1->addSqlLine(u"ORDER BY "_s + LabeledEdit4->text());
+    if (const Status opened = ADOQuery1->open(); !opened)
+        throw Failure(Failure::providerError, opened.errorMessage());
+
+    const QString countText = LabeledEdit5->text();
+    const std::optional<int> count = parseWholeNumber(countText);
+    if (!count)
+        throw Failure(Failure::convertError, u"'%1' is not a valid integer value"_s.arg(countText));
+    for (int i = 0; i < *count; ++i) {
+        formatColumn(0, 150);
+        formatColumn(i, 100);
+    }
+}
+
+void TForm10::formatColumn(int index, int width)
+{
+    if (index < 0 || index >= DBGrid1->columnCount())
+        throw Failure(Failure::listError, u"List index out of bounds (%1)"_s.arg(index));
+    DBGrid1->setTitleAlignment(index, Qt::AlignHCenter);
+    // Only the family and the size change; style and colour stay the grid's.
+    QFont titleFont = DBGrid1->column(index).titleFont;
+    titleFont.setFamily(u"Arial"_s);
+    titleFont.setPixelSize(16);
+    DBGrid1->setTitleFont(index, titleFont);
+    DBGrid1->setAlignment(index, Qt::AlignHCenter);
+    DBGrid1->setWidth(index, width);
+}
+
+void TForm10::BitBtn2Click()
+{
+    LabeledEdit1->setText(QString());
+    LabeledEdit2->setText(QString());
+    LabeledEdit3->setText(QString());
+    LabeledEdit4->setText(QString());
+    LabeledEdit5->setText(QString());
+}
+
+void TForm10::SpeedButton1Click()
+{
+    Form1->Show();
+    Close();
 }

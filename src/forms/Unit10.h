@@ -2,7 +2,17 @@
 
 #include "ui/formbase.h"
 
-// The query window.
+class BitBtn;
+class DatasetModel;
+class DBGrid;
+class DBNavigator;
+class LabeledEdit;
+class QueryDataset;
+class SpeedButton;
+class TextLabel;
+
+// The query window: a SELECT put together from its parts, run against the group database, and
+// its result in a grid whose first columns are then formatted.
 class TForm10 final : public TFormBase
 {
     Q_OBJECT
@@ -10,9 +20,33 @@ class TForm10 final : public TFormBase
 
 public:
     TForm10();
+    ~TForm10() override;
+
+    QueryDataset *ADOQuery1 = nullptr;
+    DatasetModel *DataSource1 = nullptr;
+
+    SpeedButton *SpeedButton1 = nullptr;
+    TextLabel *Label1 = nullptr;
+    BitBtn *BitBtn1 = nullptr;
+    BitBtn *BitBtn2 = nullptr;
+    LabeledEdit *LabeledEdit1 = nullptr;
+    LabeledEdit *LabeledEdit2 = nullptr;
+    LabeledEdit *LabeledEdit3 = nullptr;
+    LabeledEdit *LabeledEdit4 = nullptr;
+    DBNavigator *DBNavigator1 = nullptr;
+    DBGrid *DBGrid1 = nullptr;
+    LabeledEdit *LabeledEdit5 = nullptr;
 
 protected:
     void FormCreate() override;
+
+private:
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void SpeedButton1Click();
+
+    // One formatting step of a result column: centred title in Arial 12 pt, centred cells.
+    void formatColumn(int index, int width);
 };
 
 extern TForm10 *Form10;

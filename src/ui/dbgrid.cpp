@@ -85,10 +85,10 @@ protected:
             if (isSectionHidden(logical))
                 continue;
             const QRect rect = orientation() == Qt::Horizontal
-                    ? QRect(sectionViewportPosition(logical), 0, sectionSize(logical),
-                            viewport()->height())
-                    : QRect(0, sectionViewportPosition(logical), viewport()->width(),
-                            sectionSize(logical));
+                ? QRect(sectionViewportPosition(logical), 0, sectionSize(logical),
+                        viewport()->height())
+                : QRect(0, sectionViewportPosition(logical), viewport()->width(),
+                        sectionSize(logical));
             if (rect.intersects(event->rect()))
                 paintSection(&painter, rect, logical);
         }
@@ -102,11 +102,10 @@ protected:
             paintIndicator(*painter, rect, m_grid->indicator(logicalIndex));
         } else if (const QAbstractItemModel *source = model()) {
             painter->setFont(
-                    source->headerData(logicalIndex, Qt::Horizontal, Qt::FontRole).value<QFont>());
+                source->headerData(logicalIndex, Qt::Horizontal, Qt::FontRole).value<QFont>());
             painter->setPen(m_grid->palette().color(QPalette::WindowText));
-            const int alignment =
-                    source->headerData(logicalIndex, Qt::Horizontal, Qt::TextAlignmentRole)
-                            .toInt();
+            const int alignment
+                = source->headerData(logicalIndex, Qt::Horizontal, Qt::TextAlignmentRole).toInt();
             painter->setClipRect(rect.adjusted(1, 1, -1, -1));
             painter->drawText(rect.adjusted(2, 0, -2, 0), alignment,
                               source->headerData(logicalIndex, Qt::Horizontal).toString());
@@ -153,6 +152,13 @@ public:
         editor->setPalette(palette);
         m_grid->m_editor = editor;
         return editor;
+    }
+
+    void destroyEditor(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (m_grid->m_editor == editor)
+            m_grid->m_editor.clear();
+        QStyledItemDelegate::destroyEditor(editor, index);
     }
 
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
@@ -353,7 +359,7 @@ DBGrid::Indicator DBGrid::indicator(int row) const
     const DatasetModel *source = dataSource();
     if (source && source->editRow() == row)
         return source->state() == DatasetModel::EditState::Insert ? Indicator::Inserting
-                                                                   : Indicator::Editing;
+                                                                  : Indicator::Editing;
     if (m_editor)
         return Indicator::Editing;
     return Indicator::Current;
@@ -495,8 +501,17 @@ void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
     // The base commits an open editor into the record before the row is left.
     QTableView::currentChanged(current, previous);
     verticalHeader()->viewport()->update();
-    if (!m_restoring && current.row() != previous.row())
+    if (!m_restoring && !m_removingRows && current.row() != previous.row())
         leaveRow(current.row());
+}
+
+void DBGrid::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
+{
+    // The view moves the cursor off rows about to go; that is no leaving of the row by the user,
+    // and the record that goes must not be written on the way.
+    m_removingRows = true;
+    QTableView::rowsAboutToBeRemoved(parent, start, end);
+    m_removingRows = false;
 }
 
 bool DBGrid::leaveRow(int row)
@@ -512,8 +527,8 @@ bool DBGrid::leaveRow(int row)
     if (editRow >= 0) {
         m_restoring = true;
         selectionModel()->setCurrentIndex(
-                m_columns->index(editRow, std::max(currentIndex().column(), 0)),
-                QItemSelectionModel::ClearAndSelect);
+            m_columns->index(editRow, std::max(currentIndex().column(), 0)),
+            QItemSelectionModel::ClearAndSelect);
         m_restoring = false;
     }
     showError(status.errorMessage());

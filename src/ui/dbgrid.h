@@ -75,6 +75,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -102,4 +103,5 @@ private:
     GridDelegate *m_delegate = nullptr;
     QPointer<QLineEdit> m_editor;
     bool m_restoring = false;
+    bool m_removingRows = false;
 };

@@ -91,8 +91,8 @@ GridColumn defaultGridColumn(const DatasetField &field, const QVariant &sample,
     column.titleFont = defaults.titleFont;
     column.font = defaults.font;
     const ValueKind kind = kindOf(field, sample);
-    column.alignment =
-            kind == ValueKind::Integer || kind == ValueKind::Real ? Qt::AlignRight : Qt::AlignLeft;
+    column.alignment
+        = kind == ValueKind::Integer || kind == ValueKind::Real ? Qt::AlignRight : Qt::AlignLeft;
     const QFontMetrics cells(defaults.font);
     const QFontMetrics titles(defaults.titleFont);
     const int byValues = displayWidthOf(field, sample) * cells.horizontalAdvance(u'0') + 4;
@@ -187,30 +187,27 @@ void GridColumnModel::connectSource()
     m_connections << connect(source, &QAbstractItemModel::columnsAboutToBeRemoved, this,
                              beginReset);
     m_connections << connect(source, &QAbstractItemModel::columnsRemoved, this, endReset);
-    m_connections << connect(source, &QAbstractItemModel::layoutAboutToBeChanged, this,
-                             beginReset);
+    m_connections << connect(source, &QAbstractItemModel::layoutAboutToBeChanged, this, beginReset);
     m_connections << connect(source, &QAbstractItemModel::layoutChanged, this, endReset);
 
-    m_connections << connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this,
-                             [this](const QModelIndex &, int first, int last) {
-                                 beginInsertRows({}, first, last);
-                             });
+    m_connections << connect(
+        source, &QAbstractItemModel::rowsAboutToBeInserted, this,
+        [this](const QModelIndex &, int first, int last) { beginInsertRows({}, first, last); });
     m_connections << connect(source, &QAbstractItemModel::rowsInserted, this,
                              [this] { endInsertRows(); });
-    m_connections << connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-                             [this](const QModelIndex &, int first, int last) {
-                                 beginRemoveRows({}, first, last);
-                             });
+    m_connections << connect(
+        source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+        [this](const QModelIndex &, int first, int last) { beginRemoveRows({}, first, last); });
     m_connections << connect(source, &QAbstractItemModel::rowsRemoved, this,
                              [this] { endRemoveRows(); });
-    m_connections << connect(
-            source, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
-                if (columnCount() == 0 || !topLeft.isValid() || !bottomRight.isValid())
-                    return;
-                Q_EMIT dataChanged(index(topLeft.row(), 0),
-                                   index(bottomRight.row(), columnCount() - 1));
-            });
+    m_connections << connect(source, &QAbstractItemModel::dataChanged, this,
+                             [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                                 if (columnCount() == 0 || !topLeft.isValid()
+                                     || !bottomRight.isValid())
+                                     return;
+                                 Q_EMIT dataChanged(index(topLeft.row(), 0),
+                                                    index(bottomRight.row(), columnCount() - 1));
+                             });
     m_connections << connect(source, &QAbstractItemModel::headerDataChanged, this,
                              [this](Qt::Orientation orientation, int first, int last) {
                                  if (orientation == Qt::Vertical)
@@ -239,8 +236,8 @@ void GridColumnModel::rebuild()
     if (!m_declared)
         m_columns = buildColumns(dataset);
     m_sourceColumns.clear();
-    const QStringList names = dataset && dataset->isActive() ? dataset->fieldNames()
-                                                             : QStringList();
+    const QStringList names
+        = dataset && dataset->isActive() ? dataset->fieldNames() : QStringList();
     for (qsizetype i = 0; i < m_columns.size(); ++i)
         m_sourceColumns << (m_declared ? int(names.indexOf(m_columns.at(i).fieldName)) : int(i));
     if (m_source && m_source->columnCount() != names.size())
@@ -261,7 +258,7 @@ int GridColumnModel::columnCount(const QModelIndex &parent) const
 
 QVariant GridColumnModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!index.isValid() || index.model() != this || index.column() >= m_columns.size())
         return {};
     const GridColumn &column = m_columns.at(index.column());
     switch (role) {
@@ -301,7 +298,7 @@ QVariant GridColumnModel::headerData(int section, Qt::Orientation orientation, i
 
 Qt::ItemFlags GridColumnModel::flags(const QModelIndex &index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!index.isValid() || index.model() != this)
         return Qt::NoItemFlags;
     const QModelIndex source = sourceIndex(index);
     if (!source.isValid())

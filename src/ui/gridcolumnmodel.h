@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QString>
 
-
 // One column of a data grid: the field it shows and how its title and cells look.
 struct GridColumn
 {

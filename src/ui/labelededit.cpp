@@ -2,8 +2,10 @@
 
 #include "ui/textlabel.h"
 
+#include <QFontMetricsF>
 #include <QMoveEvent>
 #include <QResizeEvent>
+#include <cmath>
 
 QPoint leftLabelPosition(const QRect &field, QSize label, int spacing)
 {
@@ -11,6 +13,14 @@ QPoint leftLabelPosition(const QRect &field, QSize label, int spacing)
     // Rounded down, also when the label is the taller one.
     const int half = difference >= 0 ? difference / 2 : -((-difference + 1) / 2);
     return {field.left() - spacing - label.width(), field.top() + half};
+}
+
+int textCellHeight(const QFont &font)
+{
+    // Ascent and descent each rounded up, as the platform the layouts were drawn on measures a
+    // line of text (Arial 16 px gives 19).
+    const QFontMetricsF metrics(font);
+    return int(std::ceil(metrics.ascent())) + int(std::ceil(metrics.descent()));
 }
 
 LabeledEdit::LabeledEdit(QWidget *parent, const QRect &geometry, const QFont &font,
@@ -33,6 +43,7 @@ LabeledEdit::LabeledEdit(QWidget *parent, const QRect &geometry, const QFont &fo
                             options.labelFont, look);
     if (options.labelShowsHint)
         m_label->setToolTip(options.hint);
+    m_label->resize(m_label->width(), textCellHeight(options.labelFont));
     placeLabel();
 }
 

@@ -12,6 +12,9 @@ class TextLabel;
 // top at the field's top plus half the difference of the two heights, rounded down.
 QPoint leftLabelPosition(const QRect &field, QSize label, int spacing = 3);
 
+// The height of a line of text in font as the field labels take it.
+int textCellHeight(const QFont &font);
+
 // A single-line text field with its caption label standing to its left. The label is drawn on
 // the window's surface, sized to its caption.
 class LabeledEdit final : public QLineEdit

@@ -6,8 +6,8 @@
 SlideDirection slideOpenOrShut(QWidget *control, const SlideSteps &steps)
 {
     // The height is read once: the direction holds for the whole slide.
-    const SlideDirection direction =
-            control->height() < steps.openBelow ? SlideDirection::Open : SlideDirection::Shut;
+    const SlideDirection direction
+        = control->height() < steps.openBelow ? SlideDirection::Open : SlideDirection::Shut;
     for (int i = 0; i < steps.steps; ++i) {
         const int change = direction == SlideDirection::Open ? i : -i;
         control->resize(control->width(), control->height() + change);
