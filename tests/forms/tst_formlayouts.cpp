@@ -216,18 +216,19 @@ private Q_SLOTS:
         QTest::addColumn<int>("pixelSize");
         QTest::addColumn<QStringList>("stacking");
         QTest::addColumn<QStringList>("tabs");
+        QTest::addColumn<QColor>("colour");
 
         const QStringList memberPage{u"Image1"_s, u"SpeedButton1"_s, u"Memo1"_s};
         // clang-format off
-        QTest::newRow("Form1") << u"Form1"_s << u"MS Sans Serif"_s   << 11 << QStringList{u"Image1"_s, u"Gauge1"_s, u"Label1"_s, u"Image2"_s} << QStringList{};
-        QTest::newRow("Form2") << u"Form2"_s << u"MS Sans Serif"_s   << 11 << QStringList{u"Label1"_s, u"SpeedButton1"_s, u"Button1"_s, u"Button2"_s, u"Button3"_s, u"Button4"_s} << QStringList{u"Button1"_s, u"Button2"_s, u"Button3"_s, u"Button4"_s};
-        QTest::newRow("Form3") << u"Form3"_s << u"Times New Roman"_s << 21 << memberPage << QStringList{u"Memo1"_s};
-        QTest::newRow("Form4") << u"Form4"_s << u"Monotype Corsiva"_s << 21 << memberPage << QStringList{u"Memo1"_s};
-        QTest::newRow("Form5") << u"Form5"_s << u"Times New Roman"_s << 21 << memberPage << QStringList{u"Memo1"_s};
-        QTest::newRow("Form6") << u"Form6"_s << u"Times New Roman"_s << 21 << memberPage << QStringList{u"Memo1"_s};
-        QTest::newRow("Form7") << u"Form7"_s << u"Times New Roman"_s << 21 << memberPage << QStringList{u"Memo1"_s};
-        QTest::newRow("Form8") << u"Form8"_s << u"Times"_s           << 19 << QStringList{u"Image1"_s, u"Image2"_s, u"Image3"_s, u"Image4"_s, u"Image5"_s, u"Image6"_s, u"SpeedButton1"_s, u"ComboBox1"_s, u"BitBtn1"_s} << QStringList{u"ComboBox1"_s, u"BitBtn1"_s};
-        QTest::newRow("Form9") << u"Form9"_s << u"MS Sans Serif"_s   << 11 << QStringList{u"Image1"_s, u"Label1"_s, u"Label2"_s, u"Label3"_s, u"Label4"_s, u"Label5"_s, u"Image2"_s, u"Label6"_s, u"Label7"_s, u"BitBtn1"_s, u"BitBtn2"_s, u"BitBtn3"_s} << QStringList{u"BitBtn1"_s, u"BitBtn2"_s, u"BitBtn3"_s};
+        QTest::newRow("Form1") << u"Form1"_s << u"MS Sans Serif"_s   << 11 << QStringList{u"Image1"_s, u"Gauge1"_s, u"Label1"_s, u"Image2"_s} << QStringList{} << QColor(255, 255, 255);
+        QTest::newRow("Form2") << u"Form2"_s << u"MS Sans Serif"_s   << 11 << QStringList{u"Label1"_s, u"SpeedButton1"_s, u"Button1"_s, u"Button2"_s, u"Button3"_s, u"Button4"_s} << QStringList{u"Button1"_s, u"Button2"_s, u"Button3"_s, u"Button4"_s} << QColor(255, 255, 255);
+        QTest::newRow("Form3") << u"Form3"_s << u"Times New Roman"_s << 21 << memberPage << QStringList{u"Memo1"_s} << QColor(0, 255, 0);
+        QTest::newRow("Form4") << u"Form4"_s << u"Monotype Corsiva"_s << 21 << memberPage << QStringList{u"Memo1"_s} << QColor(0, 255, 255);
+        QTest::newRow("Form5") << u"Form5"_s << u"Times New Roman"_s << 21 << memberPage << QStringList{u"Memo1"_s} << QColor(255, 0, 0);
+        QTest::newRow("Form6") << u"Form6"_s << u"Times New Roman"_s << 21 << memberPage << QStringList{u"Memo1"_s} << QColor(255, 255, 0);
+        QTest::newRow("Form7") << u"Form7"_s << u"Times New Roman"_s << 21 << memberPage << QStringList{u"Memo1"_s} << QColor(166, 202, 240);
+        QTest::newRow("Form8") << u"Form8"_s << u"Times"_s           << 19 << QStringList{u"Image1"_s, u"Image2"_s, u"Image3"_s, u"Image4"_s, u"Image5"_s, u"Image6"_s, u"SpeedButton1"_s, u"ComboBox1"_s, u"BitBtn1"_s} << QStringList{u"ComboBox1"_s, u"BitBtn1"_s} << QColor(255, 255, 255);
+        QTest::newRow("Form9") << u"Form9"_s << u"MS Sans Serif"_s   << 11 << QStringList{u"Image1"_s, u"Label1"_s, u"Label2"_s, u"Label3"_s, u"Label4"_s, u"Label5"_s, u"Image2"_s, u"Label6"_s, u"Label7"_s, u"BitBtn1"_s, u"BitBtn2"_s, u"BitBtn3"_s} << QStringList{u"BitBtn1"_s, u"BitBtn2"_s, u"BitBtn3"_s} << QColor(166, 202, 240);
         // clang-format on
     }
 
@@ -238,9 +239,11 @@ private Q_SLOTS:
         QFETCH(int, pixelSize);
         QFETCH(QStringList, stacking);
         QFETCH(QStringList, tabs);
+        QFETCH(QColor, colour);
 
         TFormBase *form = m_fixture->window(window);
         QVERIFY(form);
+        QCOMPARE(form->client()->palette().color(QPalette::Window), colour);
         QCOMPARE(form->font().family(), family);
         QCOMPARE(form->font().pixelSize(), pixelSize);
         // Surface-drawn controls lie in creation order, the focusable ones above all of them.
