@@ -1,10 +1,9 @@
 // Makes a database file from an SQL script: makedb SCRIPT OUTPUT. The file is written beside
 // OUTPUT first and renamed at the end, so a failed run leaves no half-made database behind.
-#include <sqlite3.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sqlite3.h>
 #include <sstream>
 #include <string>
 
@@ -28,8 +27,7 @@ int main(int argc, char **argv)
     std::filesystem::remove(temporary, ignored);
 
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(temporary.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr)
+    if (sqlite3_open_v2(temporary.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
         != SQLITE_OK) {
         std::fprintf(stderr, "makedb: %s\n", db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close(db);
