@@ -30,6 +30,7 @@ private Q_SLOTS:
     void editedResultReachesTheRightRow();
     void numbersTypedIntoNumericFields();
     void editedPrimaryKeyKeepsTheRecordsIdentity();
+    void columnNamedRowid();
     void insertAndDeleteThroughQuery();
     void resultHoldsNoLock();
     void readOnlyResultRefusesEdits();
@@ -219,6 +220,14 @@ void TestQueryDataset::editability_data()
     QTest::newRow("function in WHERE")
         << u"SELECT Имя FROM \"305\" WHERE lower(Пол) = 'ж'"_s << QString();
 
+    QTest::newRow("keywords inside a literal")
+        << u"SELECT Имя FROM \"305\" WHERE Имя <> 'x JOIN y, GROUP BY (SELECT'"_s << QString();
+    QTest::newRow("keyword as a quoted name")
+        << u"SELECT [Имя] AS [DISTINCT] FROM [305]"_s << QString();
+    QTest::newRow("bracketed names") << u"SELECT [Имя] FROM [305]"_s << QString();
+    QTest::newRow("comma inside IN")
+        << u"SELECT Имя FROM \"305\" WHERE Год IN (1995, 1996)"_s << QString();
+    QTest::newRow("no blank after SELECT") << u"SELECT[Имя]FROM[305]"_s << QString();
     QTest::newRow("expression") << u"SELECT Имя || '!' FROM \"305\""_s << u"вычисляется"_s;
     QTest::newRow("constant") << u"SELECT Имя, 1 FROM \"305\""_s << u"вычисляется"_s;
     QTest::newRow("aggregate") << u"SELECT count(*) FROM \"305\""_s << u"итоговая функция"_s;
@@ -325,6 +334,20 @@ void TestQueryDataset::editedPrimaryKeyKeepsTheRecordsIdentity()
     QCOMPARE(other.rows(u"SELECT Код, Имя FROM \"305\" WHERE Год = 1996"_s),
              (QList<QStringList>{{u"30"_s, u"Лада"_s}}));
     QCOMPARE(other.value(u"SELECT count(*) FROM \"305\""_s), u"4"_s);
+}
+
+void TestQueryDataset::columnNamedRowid()
+{
+    // A column of that name hides the rowid; the identity is taken under another of its names.
+    OtherProgram other(file());
+    QVERIFY(other.exec(u"CREATE TABLE r (rowid TEXT, a TEXT); INSERT INTO r VALUES ('same', 'x'), "
+                       u"('same', 'y');"_s));
+    const auto dataset = query({u"SELECT rowid, a FROM r WHERE a = 'y'"_s});
+    QVERIFY(dataset->open().ok());
+    QVERIFY2(dataset->canModify(), qPrintable(dataset->readOnlyReason()));
+    QVERIFY(dataset->updateRecord(0, {u"same"_s, u"z"_s}).ok());
+    QCOMPARE(other.rows(u"SELECT _rowid_, rowid, a FROM r ORDER BY _rowid_"_s),
+             (QList<QStringList>{{u"1"_s, u"same"_s, u"x"_s}, {u"2"_s, u"same"_s, u"z"_s}}));
 }
 
 void TestQueryDataset::insertAndDeleteThroughQuery()
