@@ -1,12 +1,2085 @@
 #include "data/accessdialect.h"
 
-// First cut: SQLite's own dialect, unchanged, until the Access forms are translated.
-Status installAccessDialect(sqlite3 *)
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QTime>
+#include <cfenv>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Registered on every connection and named only in the statements that the query window runs,
+// never in a table's declaration or an index, so the file stays plain SQLite for other tools
+// and no index can ever depend on how this program orders texts.
+constexpr char textCollation[] = "ACCESS_TEXT";
+
+// ---------------------------------------------------------------------------------------------
+// Text as Access compares it: letter case does not count, for Cyrillic as for Latin, and Ё is a
+// letter of its own right after Е (Unicode puts it before А, and ё after я).
+
+char32_t folded(char32_t c)
 {
+    return QChar::toCaseFolded(c);
+}
+
+quint64 sortWeight(char32_t c)
+{
+    c = folded(c);
+    if (c == U'ё')
+        return quint64(U'е') * 2 + 1;
+    return quint64(c) * 2;
+}
+
+// Walks UTF-16 code units as code points.
+class CodePoints
+{
+public:
+    CodePoints(const char16_t *text, qsizetype size) : m_text(text), m_size(size) { }
+    bool atEnd() const { return m_at >= m_size; }
+    char32_t next()
+    {
+        const char16_t unit = m_text[m_at++];
+        if (QChar::isHighSurrogate(unit) && m_at < m_size && QChar::isLowSurrogate(m_text[m_at]))
+            return QChar::surrogateToUcs4(unit, m_text[m_at++]);
+        return unit;
+    }
+
+private:
+    const char16_t *m_text;
+    qsizetype m_size;
+    qsizetype m_at = 0;
+};
+
+int compareText(const char16_t *a, qsizetype aSize, const char16_t *b, qsizetype bSize)
+{
+    CodePoints left(a, aSize);
+    CodePoints right(b, bSize);
+    while (!left.atEnd() && !right.atEnd()) {
+        const quint64 x = sortWeight(left.next());
+        const quint64 y = sortWeight(right.next());
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    if (left.atEnd() && right.atEnd())
+        return 0;
+    return left.atEnd() ? -1 : 1;
+}
+
+int collateText(void *, int aBytes, const void *a, int bBytes, const void *b)
+{
+    return compareText(static_cast<const char16_t *>(a), aBytes / 2,
+                       static_cast<const char16_t *>(b), bBytes / 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values as the functions see them.
+
+bool isNull(sqlite3_value *value)
+{
+    return sqlite3_value_type(value) == SQLITE_NULL;
+}
+
+// A number as Access writes it under Russian regional settings: up to 15 significant digits,
+// a decimal comma.
+QString numberText(double value)
+{
+    if (value == std::trunc(value) && std::fabs(value) < 1e15)
+        return QString::number(qint64(value));
+    QString text = QString::number(value, 'g', 15).toUpper();
+    text.replace(u'.', u',');
+    return text;
+}
+
+QString valueText(sqlite3_value *value)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        return QString::number(sqlite3_value_int64(value));
+    case SQLITE_FLOAT:
+        return numberText(sqlite3_value_double(value));
+    case SQLITE_NULL:
+        return QString();
+    default: {
+        const auto *text = static_cast<const char16_t *>(sqlite3_value_text16(value));
+        return QString::fromUtf16(text, sqlite3_value_bytes16(value) / 2);
+    }
+    }
+}
+
+void resultText(sqlite3_context *context, const QString &text)
+{
+    static const char16_t empty[1] = {0};
+    const void *data = text.isEmpty() ? static_cast<const void *>(empty) : text.utf16();
+    sqlite3_result_text16(context, data, int(text.size() * 2), SQLITE_TRANSIENT);
+}
+
+void resultNumber(sqlite3_context *context, double value)
+{
+    if (value == std::trunc(value) && std::fabs(value) < 9e15)
+        sqlite3_result_int64(context, qint64(value));
+    else
+        sqlite3_result_double(context, value);
+}
+
+void fail(sqlite3_context *context, const QString &message)
+{
+    const QByteArray utf8 = message.toUtf8();
+    sqlite3_result_error(context, utf8.constData(), int(utf8.size()));
+}
+
+void failNull(sqlite3_context *context, const char *function)
+{
+    fail(context,
+         u"Недопустимое использование Null в функции %1"_s.arg(QLatin1StringView(function)));
+}
+
+void failType(sqlite3_context *context, const char *function)
+{
+    fail(context, u"Несоответствие типов в функции %1"_s.arg(QLatin1StringView(function)));
+}
+
+// A number from a value: numbers as they are, texts when the whole text (blanks aside) is a
+// number, with a decimal point or comma.
+std::optional<double> valueNumber(sqlite3_value *value)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        return double(sqlite3_value_int64(value));
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(value);
+    case SQLITE_TEXT: {
+        QString text = valueText(value).trimmed();
+        text.replace(u',', u'.');
+        bool ok = false;
+        const double number = text.toDouble(&ok);
+        if (ok && std::isfinite(number))
+            return number;
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// Access rounds half to even (Round(2.5) = 2, CInt(3.5) = 4).
+double roundHalfEven(double value)
+{
+    const int mode = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double rounded = std::nearbyint(value);
+    std::fesetround(mode);
+    return rounded;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Moments: the file keeps them as ISO texts ("1994-01-01", "1994-01-01 10:30:00"); Access date
+// serials (days from 1899-12-30) are understood too.
+
+struct Moment
+{
+    QDate date;
+    int seconds = 0;
+};
+
+QString momentText(const Moment &moment)
+{
+    QString text = u"%1-%2-%3"_s.arg(moment.date.year(), 4, 10, QLatin1Char('0'))
+                       .arg(moment.date.month(), 2, 10, QLatin1Char('0'))
+                       .arg(moment.date.day(), 2, 10, QLatin1Char('0'));
+    if (moment.seconds != 0) {
+        text += u" %1:%2:%3"_s.arg(moment.seconds / 3600, 2, 10, QLatin1Char('0'))
+                    .arg(moment.seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                    .arg(moment.seconds % 60, 2, 10, QLatin1Char('0'));
+    }
+    return text;
+}
+
+std::optional<Moment> serialMoment(double serial)
+{
+    if (!std::isfinite(serial) || serial < -657434.0 || serial >= 2958466.0)
+        return std::nullopt;
+    const double days = std::trunc(serial);
+    const qint64 seconds
+        = std::min<qint64>(std::llround(std::fabs(serial - days) * 86400.0), 86399);
+    return Moment{QDate(1899, 12, 30).addDays(qint64(days)), int(seconds)};
+}
+
+std::optional<int> timeOfDay(const QString &text)
+{
+    const QStringList parts = text.split(u':');
+    if (parts.size() < 2 || parts.size() > 3)
+        return std::nullopt;
+    int values[3] = {0, 0, 0};
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        bool ok = false;
+        values[i] = parts.at(i).toInt(&ok);
+        if (!ok || values[i] < 0)
+            return std::nullopt;
+    }
+    if (values[0] > 23 || values[1] > 59 || values[2] > 59)
+        return std::nullopt;
+    return values[0] * 3600 + values[1] * 60 + values[2];
+}
+
+std::optional<Moment> textMoment(QString text)
+{
+    text = text.trimmed();
+    text.replace(u'T', u' ');
+    const qsizetype space = text.indexOf(u' ');
+    const QString datePart = space < 0 ? text : text.left(space);
+    const QString timePart = space < 0 ? QString() : text.mid(space + 1).trimmed();
+    Moment moment;
+    if (datePart.contains(u':') && timePart.isEmpty()) {
+        const std::optional<int> seconds = timeOfDay(datePart);
+        if (!seconds)
+            return std::nullopt;
+        return Moment{QDate(1899, 12, 30), *seconds};
+    }
+    if (datePart.contains(u'-'))
+        moment.date = QDate::fromString(datePart, u"yyyy-MM-dd"_s);
+    else if (datePart.contains(u'.'))
+        moment.date = QDate::fromString(datePart, u"d.M.yyyy"_s);
+    if (!moment.date.isValid())
+        return std::nullopt;
+    if (!timePart.isEmpty()) {
+        const std::optional<int> seconds = timeOfDay(timePart);
+        if (!seconds)
+            return std::nullopt;
+        moment.seconds = *seconds;
+    }
+    return moment;
+}
+
+std::optional<Moment> valueMoment(sqlite3_value *value)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return serialMoment(sqlite3_value_double(value));
+    case SQLITE_TEXT:
+        return textMoment(valueText(value));
+    default:
+        return std::nullopt;
+    }
+}
+
+Moment now()
+{
+    const QDateTime local = QDateTime::currentDateTime();
+    return Moment{local.date(), local.time().msecsSinceStartOfDay() / 1000};
+}
+
+// ---------------------------------------------------------------------------------------------
+// LIKE as the Jet data provider reads it (ANSI-92 wildcards): % any run, _ one character,
+// [abc], [a-z], [^abc] or [!abc] one character of (or not of) a set; letter case does not count.
+
+struct PatternElement
+{
+    enum Kind { AnyRun, AnyOne, Literal, Set } kind = Literal;
+    quint64 weight = 0; // Literal
+    QList<std::pair<quint64, quint64>> ranges; // Set
+    bool negated = false; // Set
+};
+
+std::optional<QList<PatternElement>> compilePattern(const QString &pattern, char32_t escape)
+{
+    QList<char32_t> points;
+    CodePoints walk(reinterpret_cast<const char16_t *>(pattern.utf16()), pattern.size());
+    while (!walk.atEnd())
+        points.append(walk.next());
+    QList<PatternElement> elements;
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const char32_t c = points.at(i);
+        PatternElement element;
+        if (escape != 0 && c == escape) {
+            if (++i >= points.size())
+                return std::nullopt;
+            element.weight = sortWeight(points.at(i));
+        } else if (c == U'%') {
+            if (!elements.isEmpty() && elements.last().kind == PatternElement::AnyRun)
+                continue;
+            element.kind = PatternElement::AnyRun;
+        } else if (c == U'_') {
+            element.kind = PatternElement::AnyOne;
+        } else if (c == U'[') {
+            element.kind = PatternElement::Set;
+            qsizetype j = i + 1;
+            if (j < points.size() && (points.at(j) == U'^' || points.at(j) == U'!')) {
+                element.negated = true;
+                ++j;
+            }
+            bool closed = false;
+            for (; j < points.size(); ++j) {
+                if (points.at(j) == U']') {
+                    closed = true;
+                    break;
+                }
+                const quint64 low = sortWeight(points.at(j));
+                quint64 high = low;
+                if (j + 2 < points.size() && points.at(j + 1) == U'-' && points.at(j + 2) != U']') {
+                    high = sortWeight(points.at(j + 2));
+                    j += 2;
+                }
+                if (high < low)
+                    return std::nullopt;
+                element.ranges.append({low, high});
+            }
+            if (!closed)
+                return std::nullopt;
+            i = j;
+        } else {
+            element.weight = sortWeight(c);
+        }
+        elements.append(element);
+    }
+    return elements;
+}
+
+bool elementMatches(const PatternElement &element, quint64 weight)
+{
+    switch (element.kind) {
+    case PatternElement::AnyOne:
+        return true;
+    case PatternElement::Literal:
+        return element.weight == weight;
+    case PatternElement::Set: {
+        bool inside = false;
+        for (const auto &[low, high] : element.ranges)
+            inside = inside || (weight >= low && weight <= high);
+        return inside != element.negated;
+    }
+    case PatternElement::AnyRun:
+        break;
+    }
+    return false;
+}
+
+// Every element but % takes exactly one character, so the classic wildcard walk with one
+// backtracking point is enough.
+bool matchPattern(const QList<PatternElement> &pattern, const QList<quint64> &text)
+{
+    qsizetype p = 0;
+    qsizetype t = 0;
+    qsizetype starP = -1;
+    qsizetype starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern.at(p).kind == PatternElement::AnyRun) {
+            starP = p++;
+            starT = t;
+        } else if (p < pattern.size() && elementMatches(pattern.at(p), text.at(t))) {
+            ++p;
+            ++t;
+        } else if (starP >= 0) {
+            p = starP + 1;
+            t = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern.at(p).kind == PatternElement::AnyRun)
+        ++p;
+    return p == pattern.size();
+}
+
+void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    // like(pattern, text[, escape]) stands for "text LIKE pattern [ESCAPE escape]".
+    for (int i = 0; i < argc; ++i) {
+        if (isNull(argv[i]))
+            return sqlite3_result_null(context);
+    }
+    char32_t escape = 0;
+    if (argc == 3) {
+        const QString escapeText = valueText(argv[2]);
+        if (escapeText.size() != 1)
+            return fail(context, u"ESCAPE требует ровно один символ"_s);
+        escape = escapeText.at(0).unicode();
+    }
+    const std::optional<QList<PatternElement>> pattern = compilePattern(valueText(argv[0]), escape);
+    if (!pattern)
+        return fail(context, u"Неверный шаблон в LIKE: «%1»"_s.arg(valueText(argv[0])));
+    const QString text = valueText(argv[1]);
+    QList<quint64> weights;
+    weights.reserve(text.size());
+    CodePoints walk(reinterpret_cast<const char16_t *>(text.utf16()), text.size());
+    while (!walk.atEnd())
+        weights.append(sortWeight(walk.next()));
+    sqlite3_result_int(context, matchPattern(*pattern, weights) ? 1 : 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The functions users type.
+
+void ucaseFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(context);
+    resultText(context, valueText(argv[0]).toUpper());
+}
+
+void lcaseFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(context);
+    resultText(context, valueText(argv[0]).toLower());
+}
+
+void lenFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(context);
+    sqlite3_result_int64(context, valueText(argv[0]).size());
+}
+
+std::optional<qint64> countArgument(sqlite3_context *context, sqlite3_value *value,
+                                    const char *function, qint64 minimum)
+{
+    if (isNull(value)) {
+        failNull(context, function);
+        return std::nullopt;
+    }
+    const std::optional<double> number = valueNumber(value);
+    if (!number) {
+        failType(context, function);
+        return std::nullopt;
+    }
+    const double rounded = roundHalfEven(*number);
+    if (rounded < double(minimum) || rounded > 2147483647.0) {
+        fail(context,
+             u"Недопустимый аргумент функции %1: %2"_s.arg(QLatin1StringView(function),
+                                                           numberText(*number)));
+        return std::nullopt;
+    }
+    return qint64(rounded);
+}
+
+void leftFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    const std::optional<qint64> count = countArgument(context, argv[1], "Left", 0);
+    if (!count)
+        return;
+    if (isNull(argv[0]))
+        return sqlite3_result_null(context);
+    resultText(context, valueText(argv[0]).left(*count));
+}
+
+void rightFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    const std::optional<qint64> count = countArgument(context, argv[1], "Right", 0);
+    if (!count)
+        return;
+    if (isNull(argv[0]))
+        return sqlite3_result_null(context);
+    resultText(context, valueText(argv[0]).right(*count));
+}
+
+void midFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    const std::optional<qint64> start = countArgument(context, argv[1], "Mid", 1);
+    if (!start)
+        return;
+    qint64 length = -1;
+    if (argc == 3) {
+        const std::optional<qint64> given = countArgument(context, argv[2], "Mid", 0);
+        if (!given)
+            return;
+        length = *given;
+    }
+    if (isNull(argv[0]))
+        return sqlite3_result_null(context);
+    resultText(context, valueText(argv[0]).mid(*start - 1, length));
+}
+
+void instrFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    // InStr([start,] text, sought[, compare]): compare 0 is binary, otherwise letter case does
+    // not count, as in the query's text comparisons.
+    qint64 start = 1;
+    int first = 0;
+    if (argc >= 3) {
+        const std::optional<qint64> given = countArgument(context, argv[0], "InStr", 1);
+        if (!given)
+            return;
+        start = *given;
+        first = 1;
+    }
+    bool binary = false;
+    if (argc == 4) {
+        const std::optional<qint64> compare = countArgument(context, argv[3], "InStr", 0);
+        if (!compare)
+            return;
+        binary = *compare == 0;
+    }
+    if (isNull(argv[first]) || isNull(argv[first + 1]))
+        return sqlite3_result_null(context);
+    const QString text = valueText(argv[first]);
+    const QString sought = valueText(argv[first + 1]);
+    if (start > text.size())
+        return sqlite3_result_int(context, 0);
+    if (sought.isEmpty())
+        return sqlite3_result_int64(context, start);
+    const qsizetype found = binary ? text.indexOf(sought, start - 1, Qt::CaseSensitive)
+                                   : text.toCaseFolded().indexOf(sought.toCaseFolded(), start - 1);
+    sqlite3_result_int64(context, found + 1);
+}
+
+void nzFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    if (!isNull(argv[0]))
+        return sqlite3_result_value(context, argv[0]);
+    if (argc == 2)
+        return sqlite3_result_value(context, argv[1]);
+    resultText(context, QString());
+}
+
+// Val reads a number from the start of a text: blanks anywhere are skipped, &H and &O start
+// hexadecimal and octal, and the first character that cannot continue the number ends it.
+double valOf(const QString &input)
+{
+    QString text;
+    for (QChar c : input) {
+        if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r')
+            text += c;
+    }
+    if (text.startsWith(u"&H"_s, Qt::CaseInsensitive)
+        || text.startsWith(u"&O"_s, Qt::CaseInsensitive)) {
+        const int base = text.at(1).toUpper() == u'H' ? 16 : 8;
+        qint64 value = 0;
+        for (qsizetype i = 2; i < text.size(); ++i) {
+            const int digit = QStringView(text).mid(i, 1).toInt(nullptr, base);
+            const bool isDigit = text.at(i) == u'0' || digit != 0;
+            if (!isDigit || value > (qint64(1) << 40))
+                break;
+            value = value * base + digit;
+        }
+        return double(value);
+    }
+    qsizetype end = 0;
+    if (end < text.size() && (text.at(end) == u'+' || text.at(end) == u'-'))
+        ++end;
+    bool digits = false;
+    while (end < text.size() && text.at(end).isDigit() && text.at(end).unicode() < 128) {
+        ++end;
+        digits = true;
+    }
+    if (end < text.size() && text.at(end) == u'.') {
+        ++end;
+        while (end < text.size() && text.at(end).isDigit() && text.at(end).unicode() < 128) {
+            ++end;
+            digits = true;
+        }
+    }
+    if (!digits)
+        return 0.0;
+    QString number = text.left(end);
+    if (end < text.size() && (text.at(end).toUpper() == u'E' || text.at(end).toUpper() == u'D')) {
+        qsizetype e = end + 1;
+        if (e < text.size() && (text.at(e) == u'+' || text.at(e) == u'-'))
+            ++e;
+        const qsizetype exponentStart = e;
+        while (e < text.size() && text.at(e).isDigit() && text.at(e).unicode() < 128)
+            ++e;
+        if (e > exponentStart)
+            number = text.left(end) + u'e' + text.mid(end + 1, e - end - 1);
+    }
+    return number.toDouble();
+}
+
+void valFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return failNull(context, "Val");
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER
+        || sqlite3_value_type(argv[0]) == SQLITE_FLOAT)
+        return sqlite3_result_value(context, argv[0]);
+    resultNumber(context, valOf(valueText(argv[0])));
+}
+
+void cstrFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return failNull(context, "CStr");
+    resultText(context, valueText(argv[0]));
+}
+
+void strFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(context);
+    const std::optional<double> number = valueNumber(argv[0]);
+    if (!number)
+        return failType(context, "Str");
+    // Str leaves room for the sign and always writes a decimal point.
+    QString text = numberText(*number);
+    text.replace(u',', u'.');
+    resultText(context, *number >= 0 ? u' ' + text : text);
+}
+
+template<qint64 Low, qint64 High>
+void wholeConversion(sqlite3_context *context, sqlite3_value *value, const char *function)
+{
+    if (isNull(value))
+        return failNull(context, function);
+    const std::optional<double> number = valueNumber(value);
+    if (!number)
+        return failType(context, function);
+    const double rounded = roundHalfEven(*number);
+    if (rounded < double(Low) || rounded > double(High))
+        return fail(context, u"Переполнение в функции %1"_s.arg(QLatin1StringView(function)));
+    sqlite3_result_int64(context, qint64(rounded));
+}
+
+void cintFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    wholeConversion<-32768, 32767>(context, argv[0], "CInt");
+}
+
+void clngFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    wholeConversion<-2147483648LL, 2147483647LL>(context, argv[0], "CLng");
+}
+
+void cdblFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return failNull(context, "CDbl");
+    const std::optional<double> number = valueNumber(argv[0]);
+    if (!number)
+        return failType(context, "CDbl");
+    sqlite3_result_double(context, *number);
+}
+
+void roundFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(context);
+    const std::optional<double> number = valueNumber(argv[0]);
+    if (!number)
+        return failType(context, "Round");
+    qint64 places = 0;
+    if (argc == 2) {
+        const std::optional<qint64> given = countArgument(context, argv[1], "Round", 0);
+        if (!given)
+            return;
+        places = std::min<qint64>(*given, 15);
+    }
+    const double scale = std::pow(10.0, double(places));
+    const double rounded = roundHalfEven(*number * scale) / scale;
+    if (places == 0)
+        return resultNumber(context, rounded);
+    sqlite3_result_double(context, rounded);
+}
+
+template<double (*Operation)(double)>
+void numericFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(context);
+    const std::optional<double> number = valueNumber(argv[0]);
+    if (!number)
+        return fail(context, u"Несоответствие типов"_s);
+    resultNumber(context, Operation(*number));
+}
+
+double floorOf(double value)
+{
+    return std::floor(value);
+}
+double truncOf(double value)
+{
+    return std::trunc(value);
+}
+double signOf(double value)
+{
+    return value > 0 ? 1.0 : value < 0 ? -1.0 : 0.0;
+}
+
+void sqrFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(context);
+    const std::optional<double> number = valueNumber(argv[0]);
+    if (!number)
+        return failType(context, "Sqr");
+    if (*number < 0)
+        return fail(context, u"Недопустимый аргумент функции Sqr"_s);
+    sqlite3_result_double(context, std::sqrt(*number));
+}
+
+void isnullFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    sqlite3_result_int(context, isNull(argv[0]) ? -1 : 0);
+}
+
+// & joins texts; a NULL counts as an empty text unless every part is NULL.
+void concatFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    QString text;
+    bool any = false;
+    for (int i = 0; i < argc; ++i) {
+        if (isNull(argv[i]))
+            continue;
+        any = true;
+        text += valueText(argv[i]);
+    }
+    if (!any)
+        return sqlite3_result_null(context);
+    resultText(context, text);
+}
+
+// Mod and \ round their operands to whole numbers first (5.5 Mod 2 = 0, 7 \ 2 = 3).
+void wholeOperation(sqlite3_context *context, sqlite3_value **argv, bool modulo)
+{
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(context);
+    const std::optional<double> a = valueNumber(argv[0]);
+    const std::optional<double> b = valueNumber(argv[1]);
+    if (!a || !b)
+        return fail(context,
+                    u"Несоответствие типов в операторе %1"_s.arg(modulo ? u"Mod"_s : u"\\"_s));
+    const double x = roundHalfEven(*a);
+    const double y = roundHalfEven(*b);
+    if (std::fabs(x) > 9.2e18 || std::fabs(y) > 9.2e18)
+        return fail(context, u"Переполнение"_s);
+    if (y == 0)
+        return fail(context, u"Деление на ноль"_s);
+    const qint64 left = qint64(x);
+    const qint64 right = qint64(y);
+    if (right == -1)
+        return sqlite3_result_int64(context, modulo ? 0 : -left);
+    sqlite3_result_int64(context, modulo ? left % right : left / right);
+}
+
+void modFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    wholeOperation(context, argv, true);
+}
+
+void idivFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    wholeOperation(context, argv, false);
+}
+
+void powFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(context);
+    const std::optional<double> a = valueNumber(argv[0]);
+    const std::optional<double> b = valueNumber(argv[1]);
+    if (!a || !b)
+        return fail(context, u"Несоответствие типов в операторе ^"_s);
+    const double result = std::pow(*a, *b);
+    if (!std::isfinite(result))
+        return fail(context,
+                    u"Недопустимый вызов процедуры: %1 ^ %2"_s.arg(numberText(*a), numberText(*b)));
+    resultNumber(context, result);
+}
+
+enum class Part { Year, Month, Day, Hour, Minute, Second, Weekday };
+
+template<Part Which>
+void datePartFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(context);
+    const std::optional<Moment> moment = valueMoment(argv[0]);
+    if (!moment)
+        return fail(context, u"Несоответствие типов: «%1» — не дата"_s.arg(valueText(argv[0])));
+    int result = 0;
+    switch (Which) {
+    case Part::Year:
+        result = moment->date.year();
+        break;
+    case Part::Month:
+        result = moment->date.month();
+        break;
+    case Part::Day:
+        result = moment->date.day();
+        break;
+    case Part::Hour:
+        result = moment->seconds / 3600;
+        break;
+    case Part::Minute:
+        result = moment->seconds / 60 % 60;
+        break;
+    case Part::Second:
+        result = moment->seconds % 60;
+        break;
+    case Part::Weekday:
+        // Sunday is 1, as Access counts by default.
+        result = moment->date.dayOfWeek() % 7 + 1;
+        break;
+    }
+    sqlite3_result_int(context, result);
+}
+
+void nowFunction(sqlite3_context *context, int, sqlite3_value **)
+{
+    resultText(context, momentText(now()));
+}
+
+void dateFunction(sqlite3_context *context, int, sqlite3_value **)
+{
+    resultText(context, momentText(Moment{now().date, 0}));
+}
+
+void timeFunction(sqlite3_context *context, int, sqlite3_value **)
+{
+    const int seconds = now().seconds;
+    resultText(context,
+               u"%1:%2:%3"_s.arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+                   .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                   .arg(seconds % 60, 2, 10, QLatin1Char('0')));
+}
+
+void dateSerialFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    qint64 parts[3];
+    for (int i = 0; i < 3; ++i) {
+        if (isNull(argv[i]))
+            return failNull(context, "DateSerial");
+        const std::optional<double> number = valueNumber(argv[i]);
+        if (!number || std::fabs(*number) > 1e6)
+            return failType(context, "DateSerial");
+        parts[i] = qint64(roundHalfEven(*number));
+    }
+    qint64 year = parts[0];
+    if (year >= 0 && year < 30)
+        year += 2000;
+    else if (year >= 30 && year < 100)
+        year += 1900;
+    const QDate date = QDate(int(year), 1, 1).addMonths(int(parts[1] - 1)).addDays(parts[2] - 1);
+    if (!date.isValid() || date.year() < 100 || date.year() > 9999)
+        return fail(context, u"Недопустимый аргумент функции DateSerial"_s);
+    resultText(context, momentText(Moment{date, 0}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Format for the simple cases: named formats, digits (0 # , . %), dates (d m y h n s with
+// / and : as separators) and @ > < for texts, under Russian regional settings.
+
+const QString &groupSeparator()
+{
+    static const QString separator(QChar(0x00a0));
+    return separator;
+}
+
+QString groupedDigits(const QString &digits)
+{
+    QString result;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            result += groupSeparator();
+        result += digits.at(i);
+    }
+    return result;
+}
+
+QString fixedNumber(double value, int decimals, int minimumWholeDigits, bool grouped)
+{
+    QString text = QString::number(std::fabs(value), 'f', decimals);
+    QString whole = text.section(u'.', 0, 0);
+    const QString fraction = decimals > 0 ? text.section(u'.', 1, 1) : QString();
+    if (whole == u"0"_s && minimumWholeDigits == 0)
+        whole.clear();
+    while (whole.size() < minimumWholeDigits)
+        whole.prepend(u'0');
+    if (grouped)
+        whole = groupedDigits(whole);
+    QString result = whole;
+    if (decimals > 0)
+        result += u',' + fraction;
+    bool nonZero = false;
+    for (QChar c : text)
+        nonZero = nonZero || (c >= u'1' && c <= u'9');
+    const bool negative = value < 0 && nonZero;
+    return negative ? u'-' + result : result;
+}
+
+QString numberFormat(double value, const QString &format)
+{
+    QString prefix;
+    QString suffix;
+    QString body;
+    bool percent = false;
+    qsizetype i = 0;
+    // Literal text before and after the digit placeholders is kept as it stands.
+    while (i < format.size() && !QStringLiteral("0#.,").contains(format.at(i))) {
+        if (format.at(i) == u'%')
+            percent = true;
+        prefix += format.at(i) == u'\\' && i + 1 < format.size() ? format.at(++i) : format.at(i);
+        ++i;
+    }
+    while (i < format.size() && QStringLiteral("0#.,").contains(format.at(i)))
+        body += format.at(i++);
+    for (; i < format.size(); ++i) {
+        if (format.at(i) == u'%')
+            percent = true;
+        suffix += format.at(i) == u'\\' && i + 1 < format.size() ? format.at(++i) : format.at(i);
+    }
+    const qsizetype dot = body.indexOf(u'.');
+    const QString wholePart = dot < 0 ? body : body.left(dot);
+    const QString fractionPart = dot < 0 ? QString() : body.mid(dot + 1);
+    const bool grouped = wholePart.contains(u',');
+    const int minimumWhole = int(wholePart.count(u'0'));
+    const int decimals = int(fractionPart.count(u'0') + fractionPart.count(u'#'));
+    if (percent)
+        value *= 100;
+    QString digits = fixedNumber(value, decimals, minimumWhole, grouped);
+    // Optional decimals (#) drop their trailing zeros.
+    const int optional = int(fractionPart.count(u'#'));
+    for (int k = 0; k < optional && digits.endsWith(u'0'); ++k)
+        digits.chop(1);
+    if (digits.endsWith(u','))
+        digits.chop(1);
+    return prefix + digits + suffix;
+}
+
+const QStringList &monthNames()
+{
+    static const QStringList names
+        = {u"января"_s, u"февраля"_s, u"марта"_s,    u"апреля"_s,  u"мая"_s,    u"июня"_s,
+           u"июля"_s,   u"августа"_s, u"сентября"_s, u"октября"_s, u"ноября"_s, u"декабря"_s};
+    return names;
+}
+
+const QStringList &monthNominatives()
+{
+    static const QStringList names
+        = {u"Январь"_s, u"Февраль"_s, u"Март"_s,     u"Апрель"_s,  u"Май"_s,    u"Июнь"_s,
+           u"Июль"_s,   u"Август"_s,  u"Сентябрь"_s, u"Октябрь"_s, u"Ноябрь"_s, u"Декабрь"_s};
+    return names;
+}
+
+const QStringList &dayNames()
+{
+    static const QStringList names = {u"понедельник"_s, u"вторник"_s, u"среда"_s,      u"четверг"_s,
+                                      u"пятница"_s,     u"суббота"_s, u"воскресенье"_s};
+    return names;
+}
+
+QString dateFormat(const Moment &moment, const QString &format)
+{
+    QString result;
+    const int hours = moment.seconds / 3600;
+    const int minutes = moment.seconds / 60 % 60;
+    const int seconds = moment.seconds % 60;
+    const auto two = [](int value) { return u"%1"_s.arg(value, 2, 10, QLatin1Char('0')); };
+    bool afterHour = false;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format.at(i).toLower();
+        qsizetype run = 1;
+        while (i + run < format.size() && format.at(i + run).toLower() == c)
+            ++run;
+        if (c == u'd') {
+            if (run == 1)
+                result += QString::number(moment.date.day());
+            else if (run == 2)
+                result += two(moment.date.day());
+            else if (run == 3)
+                result += dayNames().at(moment.date.dayOfWeek() - 1).left(2);
+            else
+                result += dayNames().at(moment.date.dayOfWeek() - 1);
+        } else if (c == u'm') {
+            // m after an hour means minutes, as in Access.
+            if (afterHour && run <= 2) {
+                result += run == 1 ? QString::number(minutes) : two(minutes);
+            } else if (run == 1) {
+                result += QString::number(moment.date.month());
+            } else if (run == 2) {
+                result += two(moment.date.month());
+            } else if (run == 3) {
+                result += monthNominatives().at(moment.date.month() - 1).left(3).toLower();
+            } else {
+                result += monthNominatives().at(moment.date.month() - 1);
+            }
+        } else if (c == u'y') {
+            if (run <= 2)
+                result += two(moment.date.year() % 100);
+            else
+                result += QString::number(moment.date.year());
+        } else if (c == u'h') {
+            result += run == 1 ? QString::number(hours) : two(hours);
+        } else if (c == u'n') {
+            result += run == 1 ? QString::number(minutes) : two(minutes);
+        } else if (c == u's') {
+            result += run == 1 ? QString::number(seconds) : two(seconds);
+        } else if (c == u'/') {
+            result += QString(run, u'.');
+        } else if (c == u'\\' && i + 1 < format.size()) {
+            result += format.at(i + 1);
+            i += 2;
+            continue;
+        } else if (c == u'"') {
+            const qsizetype end = format.indexOf(u'"', i + 1);
+            result += format.mid(i + 1, end < 0 ? -1 : end - i - 1);
+            i = end < 0 ? format.size() : end + 1;
+            continue;
+        } else {
+            result += QString(run, format.at(i));
+        }
+        afterHour = c == u'h' || (afterHour && (c == u':' || c == u' '));
+        i += run;
+    }
+    return result;
+}
+
+bool isDateFormat(const QString &format)
+{
+    for (QChar c : format) {
+        if (QStringLiteral("dDmMyYhHnNsS").contains(c))
+            return true;
+    }
+    return false;
+}
+
+void formatFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(context);
+    const QString format = argc == 2 && !isNull(argv[1]) ? valueText(argv[1]) : QString();
+    const QString named = format.toLower();
+    if (format.isEmpty())
+        return resultText(context, valueText(argv[0]));
+
+    const std::optional<double> number = valueNumber(argv[0]);
+    const bool isNumber = sqlite3_value_type(argv[0]) != SQLITE_TEXT && number.has_value();
+    if (named == u"yes/no"_s || named == u"true/false"_s || named == u"on/off"_s) {
+        if (!number)
+            return resultText(context, valueText(argv[0]));
+        const bool yes = *number != 0;
+        const QString words = named == u"yes/no"_s ? (yes ? u"Да"_s : u"Нет"_s)
+            : named == u"true/false"_s             ? (yes ? u"Истина"_s : u"Ложь"_s)
+                                                   : (yes ? u"Вкл"_s : u"Выкл"_s);
+        return resultText(context, words);
+    }
+    static const QHash<QString, QString> numberFormats = {
+        {u"general number"_s, QString()},   {u"fixed"_s, u"0.00"_s},
+        {u"standard"_s, u"#,##0.00"_s},     {u"percent"_s, u"0.00%"_s},
+        {u"currency"_s, u"#,##0.00 р.;"_s},
+    };
+    static const QHash<QString, QString> dateFormats = {
+        {u"short date"_s, u"dd/mm/yyyy"_s},    {u"medium date"_s, u"dd-mmm-yy"_s},
+        {u"long date"_s, u"d mmmm yyyy г."_s}, {u"short time"_s, u"hh:nn"_s},
+        {u"medium time"_s, u"hh:nn"_s},        {u"long time"_s, u"h:nn:ss"_s},
+    };
+    if (named == u"general date"_s) {
+        const std::optional<Moment> moment = valueMoment(argv[0]);
+        if (!moment)
+            return resultText(context, valueText(argv[0]));
+        return resultText(
+            context,
+            dateFormat(*moment, moment->seconds ? u"dd/mm/yyyy h:nn:ss"_s : u"dd/mm/yyyy"_s));
+    }
+    if (dateFormats.contains(named) || (!numberFormats.contains(named) && isDateFormat(format))) {
+        const std::optional<Moment> moment = valueMoment(argv[0]);
+        if (!moment)
+            return resultText(context, valueText(argv[0]));
+        QString pattern = dateFormats.value(named, format);
+        if (named == u"long date"_s) {
+            return resultText(context,
+                              u"%1 %2 %3 г."_s.arg(moment->date.day())
+                                  .arg(monthNames().at(moment->date.month() - 1))
+                                  .arg(moment->date.year()));
+        }
+        return resultText(context, dateFormat(*moment, pattern));
+    }
+    if (format.contains(u'@') || format == u">"_s || format == u"<"_s) {
+        QString text = valueText(argv[0]);
+        if (format.contains(u'>'))
+            text = text.toUpper();
+        else if (format.contains(u'<'))
+            text = text.toLower();
+        return resultText(context, text);
+    }
+    if (!number)
+        return resultText(context, valueText(argv[0]));
+    Q_UNUSED(isNumber)
+    if (named == u"general number"_s)
+        return resultText(context, numberText(*number));
+    QString pattern = numberFormats.value(named, format);
+    if (named == u"currency"_s)
+        return resultText(context, numberFormat(*number, u"#,##0.00"_s) + u" р."_s);
+    // Only the first section of a format with sections (positive;negative;zero) is honoured.
+    pattern = pattern.section(u';', 0, 0);
+    resultText(context, numberFormat(*number, pattern));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct FunctionEntry
+{
+    const char *name;
+    int arguments;
+    void (*function)(sqlite3_context *, int, sqlite3_value **);
+    bool deterministic;
+};
+
+const FunctionEntry functions[] = {
+    {"like", 2, likeFunction, true},
+    {"like", 3, likeFunction, true},
+    {"ucase", 1, ucaseFunction, true},
+    {"lcase", 1, lcaseFunction, true},
+    {"len", 1, lenFunction, true},
+    {"access_left", 2, leftFunction, true},
+    {"access_right", 2, rightFunction, true},
+    {"mid", 2, midFunction, true},
+    {"mid", 3, midFunction, true},
+    {"instr", 2, instrFunction, true},
+    {"instr", 3, instrFunction, true},
+    {"instr", 4, instrFunction, true},
+    {"nz", 1, nzFunction, true},
+    {"nz", 2, nzFunction, true},
+    {"val", 1, valFunction, true},
+    {"cstr", 1, cstrFunction, true},
+    {"str", 1, strFunction, true},
+    {"cint", 1, cintFunction, true},
+    {"clng", 1, clngFunction, true},
+    {"cdbl", 1, cdblFunction, true},
+    {"round", 1, roundFunction, true},
+    {"round", 2, roundFunction, true},
+    {"int", 1, numericFunction<floorOf>, true},
+    {"fix", 1, numericFunction<truncOf>, true},
+    {"sgn", 1, numericFunction<signOf>, true},
+    {"sqr", 1, sqrFunction, true},
+    {"format", 1, formatFunction, true},
+    {"format", 2, formatFunction, true},
+    {"year", 1, datePartFunction<Part::Year>, true},
+    {"month", 1, datePartFunction<Part::Month>, true},
+    {"day", 1, datePartFunction<Part::Day>, true},
+    {"hour", 1, datePartFunction<Part::Hour>, true},
+    {"minute", 1, datePartFunction<Part::Minute>, true},
+    {"second", 1, datePartFunction<Part::Second>, true},
+    {"weekday", 1, datePartFunction<Part::Weekday>, true},
+    {"dateserial", 3, dateSerialFunction, true},
+    // Without arguments these are Access's local clock; date(x) and time(x) stay SQLite's.
+    {"now", 0, nowFunction, false},
+    {"date", 0, dateFunction, false},
+    {"time", 0, timeFunction, false},
+    {"access_isnull", 1, isnullFunction, true},
+    {"access_concat", -1, concatFunction, true},
+    {"access_mod", 2, modFunction, true},
+    {"access_idiv", 2, idivFunction, true},
+    {"access_pow", 2, powFunction, true},
+};
+
+} // namespace
+
+Status installAccessDialect(sqlite3 *db)
+{
+    if (!db)
+        return makeError(u"Нет соединения с базой данных"_s);
+    if (sqlite3_create_collation_v2(db, textCollation, SQLITE_UTF16, nullptr, collateText, nullptr)
+        != SQLITE_OK) {
+        return makeError(QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+    for (const FunctionEntry &entry : functions) {
+        const int flags = SQLITE_UTF8 | (entry.deterministic ? SQLITE_DETERMINISTIC : 0);
+        if (sqlite3_create_function_v2(db, entry.name, entry.arguments, flags, nullptr,
+                                       entry.function, nullptr, nullptr, nullptr)
+            != SQLITE_OK) {
+            return makeError(QString::fromUtf8(sqlite3_errmsg(db)));
+        }
+    }
     return Status::success();
 }
 
+// =============================================================================================
+// Translation of the Access forms that SQLite reads differently. A small tokenizer keeps string
+// literals and bracketed names as they are; only the tokens between them change.
+
+namespace {
+
+enum class TokenKind { Space, Word, Number, String, Name, Operator, Open, Close };
+
+struct Token
+{
+    TokenKind kind;
+    QString text;
+};
+
+QString sqlString(const QString &content)
+{
+    QString escaped = content;
+    escaped.replace(u'\'', u"''"_s);
+    return u'\'' + escaped + u'\'';
+}
+
+std::optional<int> clockTime(QString text)
+{
+    text = text.trimmed().toUpper();
+    int shift = -1;
+    if (text.endsWith(u"AM"_s) || text.endsWith(u"PM"_s)) {
+        shift = text.endsWith(u"PM"_s) ? 12 : 0;
+        text.chop(2);
+        text = text.trimmed();
+    }
+    std::optional<int> seconds = timeOfDay(text);
+    if (!seconds)
+        return std::nullopt;
+    if (shift >= 0) {
+        int hours = *seconds / 3600;
+        if (hours < 1 || hours > 12)
+            return std::nullopt;
+        hours = hours % 12 + shift;
+        seconds = hours * 3600 + *seconds % 3600;
+    }
+    return seconds;
+}
+
+// #…# in Jet SQL: ISO (#2010-01-31#) or the American order (#1/31/2010#, a month above 12
+// read as the day), an optional time, or a time alone (on 1899-12-30).
+std::optional<QString> dateLiteral(const QString &content)
+{
+    const QString text = content.trimmed();
+    const qsizetype space = text.indexOf(u' ');
+    const QString first = space < 0 ? text : text.left(space);
+    const QString rest = space < 0 ? QString() : text.mid(space + 1);
+    Moment moment;
+    if (first.contains(u':')) {
+        const std::optional<int> seconds = clockTime(text);
+        if (!seconds)
+            return std::nullopt;
+        return momentText(Moment{QDate(1899, 12, 30), *seconds});
+    }
+    const QChar separator = first.contains(u'-') ? u'-' : u'/';
+    const QStringList parts = first.split(separator);
+    if (parts.size() != 3)
+        return std::nullopt;
+    int numbers[3];
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        numbers[i] = parts.at(i).toInt(&ok);
+        if (!ok || parts.at(i).isEmpty())
+            return std::nullopt;
+    }
+    int year = 0, month = 0, day = 0;
+    if (separator == u'-' && parts.at(0).size() == 4) {
+        year = numbers[0];
+        month = numbers[1];
+        day = numbers[2];
+    } else {
+        month = numbers[0];
+        day = numbers[1];
+        year = numbers[2];
+        if (month > 12 && day <= 12)
+            std::swap(month, day);
+        if (parts.at(2).size() <= 2)
+            year += year < 30 ? 2000 : 1900;
+    }
+    moment.date = QDate(year, month, day);
+    if (!moment.date.isValid() || year < 100 || year > 9999)
+        return std::nullopt;
+    if (!rest.trimmed().isEmpty()) {
+        const std::optional<int> seconds = clockTime(rest);
+        if (!seconds)
+            return std::nullopt;
+        moment.seconds = *seconds;
+    }
+    return momentText(moment);
+}
+
+bool isWordStart(QChar c)
+{
+    return c.isLetter() || c == u'_';
+}
+
+bool isWordPart(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'$';
+}
+
+Result<QList<Token>> tokenize(const QString &sql)
+{
+    QList<Token> tokens;
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = sql.at(i);
+        const qsizetype start = i;
+        if (c.isSpace()) {
+            while (i < n && sql.at(i).isSpace())
+                ++i;
+            tokens.append({TokenKind::Space, sql.mid(start, i - start)});
+        } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
+            while (i < n && sql.at(i) != u'\n')
+                ++i;
+            tokens.append({TokenKind::Space, sql.mid(start, i - start)});
+        } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
+            const qsizetype end = sql.indexOf(u"*/"_s, i + 2);
+            if (end < 0)
+                return makeError(u"Незакрытый комментарий /* в запросе"_s);
+            i = end + 2;
+            tokens.append({TokenKind::Space, sql.mid(start, i - start)});
+        } else if (c == u'\'' || c == u'"') {
+            // Access takes both quotes for texts; "…" becomes '…' for SQLite, which would read
+            // it as a name.
+            QString content;
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                if (sql.at(i) == c) {
+                    if (i + 1 < n && sql.at(i + 1) == c) {
+                        content += c;
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                content += sql.at(i++);
+            }
+            if (!closed)
+                return makeError(u"Незакрытая кавычка %1 в запросе"_s.arg(c));
+            tokens.append({TokenKind::String, sqlString(content)});
+        } else if (c == u'[' || c == u'`') {
+            const QChar close = c == u'[' ? u']' : u'`';
+            const qsizetype end = sql.indexOf(close, i + 1);
+            if (end < 0)
+                return makeError(u"Незакрытая скобка %1 в имени"_s.arg(c));
+            i = end + 1;
+            tokens.append({TokenKind::Name, sql.mid(start, i - start)});
+        } else if (c == u'#') {
+            const qsizetype end = sql.indexOf(u'#', i + 1);
+            const QString content = end < 0 ? QString() : sql.mid(i + 1, end - i - 1);
+            if (end < 0 || content.contains(u'\n'))
+                return makeError(u"Незакрытая дата # в запросе"_s);
+            const std::optional<QString> date = dateLiteral(content);
+            if (!date)
+                return makeError(u"Неверная дата в запросе: #%1#"_s.arg(content));
+            i = end + 1;
+            tokens.append({TokenKind::String, sqlString(*date)});
+        } else if (c.isDigit() || (c == u'.' && i + 1 < n && sql.at(i + 1).isDigit())) {
+            while (i < n && sql.at(i).isDigit())
+                ++i;
+            if (i < n && sql.at(i) == u'.') {
+                ++i;
+                while (i < n && sql.at(i).isDigit())
+                    ++i;
+            }
+            if (i < n && (sql.at(i) == u'e' || sql.at(i) == u'E')) {
+                qsizetype e = i + 1;
+                if (e < n && (sql.at(e) == u'+' || sql.at(e) == u'-'))
+                    ++e;
+                if (e < n && sql.at(e).isDigit()) {
+                    i = e;
+                    while (i < n && sql.at(i).isDigit())
+                        ++i;
+                }
+            }
+            tokens.append({TokenKind::Number, sql.mid(start, i - start)});
+        } else if (isWordStart(c)) {
+            while (i < n && isWordPart(sql.at(i)))
+                ++i;
+            tokens.append({TokenKind::Word, sql.mid(start, i - start)});
+        } else if (c == u'(') {
+            ++i;
+            tokens.append({TokenKind::Open, u"("_s});
+        } else if (c == u')') {
+            ++i;
+            tokens.append({TokenKind::Close, u")"_s});
+        } else {
+            static const QStringList pairs
+                = {u"<>"_s, u"<="_s, u">="_s, u"!="_s, u"=="_s, u"||"_s, u"<<"_s, u">>"_s};
+            const QString two = sql.mid(i, 2);
+            i += pairs.contains(two) ? 2 : 1;
+            tokens.append({TokenKind::Operator, sql.mid(start, i - start)});
+        }
+    }
+    return tokens;
+}
+
+// Tokens with the parentheses made into groups; each node carries the blanks before it.
+struct Node
+{
+    TokenKind kind = TokenKind::Word;
+    QString text;
+    QString space;
+    QList<Node> children; // a group's content
+    QString closingSpace; // blanks before a group's ")"
+    bool isGroup() const { return kind == TokenKind::Open; }
+    QString upper() const { return kind == TokenKind::Word ? text.toUpper() : QString(); }
+};
+
+Result<QList<Node>> groupTokens(const QList<Token> &tokens, qsizetype &at, bool nested)
+{
+    QList<Node> nodes;
+    QString space;
+    while (at < tokens.size()) {
+        const Token &token = tokens.at(at++);
+        if (token.kind == TokenKind::Space) {
+            space += token.text;
+            continue;
+        }
+        if (token.kind == TokenKind::Close) {
+            if (!nested)
+                return makeError(u"Лишняя закрывающая скобка в запросе"_s);
+            Node close;
+            close.kind = TokenKind::Close;
+            close.space = space;
+            nodes.append(close);
+            return nodes;
+        }
+        Node node;
+        node.kind = token.kind;
+        node.text = token.text;
+        node.space = space;
+        space.clear();
+        if (token.kind == TokenKind::Open) {
+            Result<QList<Node>> inner = groupTokens(tokens, at, true);
+            if (!inner)
+                return inner.error();
+            if (inner->isEmpty() || inner->last().kind != TokenKind::Close)
+                return makeError(u"Незакрытая скобка в запросе"_s);
+            node.closingSpace = inner->last().space;
+            inner->removeLast();
+            node.children = *inner;
+        }
+        nodes.append(node);
+    }
+    if (nested)
+        return makeError(u"Незакрытая скобка в запросе"_s);
+    if (!space.isEmpty()) {
+        Node tail;
+        tail.kind = TokenKind::Space;
+        tail.space = space;
+        nodes.append(tail);
+    }
+    return nodes;
+}
+
+enum class Clause { Other, SelectList, From, On, Using, Where, GroupBy, Having, OrderBy, Limit };
+
+bool comparesText(Clause clause)
+{
+    return clause == Clause::Where || clause == Clause::Having || clause == Clause::On
+        || clause == Clause::GroupBy || clause == Clause::OrderBy;
+}
+
+const QSet<QString> &keywords()
+{
+    static const QSet<QString> words = {
+        u"SELECT"_s,    u"DISTINCT"_s,  u"DISTINCTROW"_s, u"ALL"_s,     u"TOP"_s,
+        u"PERCENT"_s,   u"FROM"_s,      u"WHERE"_s,       u"GROUP"_s,   u"BY"_s,
+        u"HAVING"_s,    u"ORDER"_s,     u"ASC"_s,         u"DESC"_s,    u"LIMIT"_s,
+        u"OFFSET"_s,    u"UNION"_s,     u"INTERSECT"_s,   u"EXCEPT"_s,  u"AS"_s,
+        u"ON"_s,        u"USING"_s,     u"JOIN"_s,        u"INNER"_s,   u"LEFT"_s,
+        u"RIGHT"_s,     u"FULL"_s,      u"OUTER"_s,       u"CROSS"_s,   u"NATURAL"_s,
+        u"AND"_s,       u"OR"_s,        u"NOT"_s,         u"XOR"_s,     u"IS"_s,
+        u"IN"_s,        u"LIKE"_s,      u"GLOB"_s,        u"REGEXP"_s,  u"MATCH"_s,
+        u"BETWEEN"_s,   u"CASE"_s,      u"WHEN"_s,        u"THEN"_s,    u"ELSE"_s,
+        u"END"_s,       u"EXISTS"_s,    u"CAST"_s,        u"COLLATE"_s, u"ESCAPE"_s,
+        u"NULLS"_s,     u"FIRST"_s,     u"LAST"_s,        u"ISNULL"_s,  u"NOTNULL"_s,
+        u"WITH"_s,      u"RECURSIVE"_s, u"VALUES"_s,      u"OVER"_s,    u"PARTITION"_s,
+        u"FILTER"_s,    u"WINDOW"_s,    u"ROWS"_s,        u"RANGE"_s,   u"GROUPS"_s,
+        u"UNBOUNDED"_s, u"PRECEDING"_s, u"FOLLOWING"_s,   u"CURRENT"_s, u"ROW"_s,
+        u"INSERT"_s,    u"UPDATE"_s,    u"DELETE"_s,      u"SET"_s,     u"INTO"_s,
+        u"CREATE"_s,    u"DROP"_s,      u"ALTER"_s,       u"TABLE"_s,   u"INDEX"_s,
+        u"VIEW"_s,      u"TRIGGER"_s,   u"PRAGMA"_s,      u"ATTACH"_s,  u"DETACH"_s,
+        u"REPLACE"_s,   u"RAISE"_s,     u"MOD"_s,
+    };
+    return words;
+}
+
+// Words that stand for a value.
+const QSet<QString> &valueKeywords()
+{
+    static const QSet<QString> words
+        = {u"NULL"_s, u"CURRENT_DATE"_s, u"CURRENT_TIME"_s, u"CURRENT_TIMESTAMP"_s};
+    return words;
+}
+
+// Keywords that are also the names of functions when "(" follows.
+const QSet<QString> &functionKeywords()
+{
+    static const QSet<QString> words
+        = {u"LEFT"_s, u"RIGHT"_s, u"REPLACE"_s, u"FIRST"_s, u"LAST"_s, u"ISNULL"_s};
+    return words;
+}
+
+bool startsQuery(const QList<Node> &nodes)
+{
+    for (const Node &node : nodes) {
+        if (node.kind == TokenKind::Space)
+            continue;
+        return node.upper() == u"SELECT"_s || node.upper() == u"WITH"_s;
+    }
+    return false;
+}
+
+// One piece of output within a clause: a value (name, literal, call, group), an operator of
+// arithmetic or joining, or anything else that ends an operand.
+struct Item
+{
+    enum Kind { Value, Operator, Boundary } kind = Boundary;
+    QString space;
+    QString text;
+    QString op; // Operator: "&", "MOD", "\\", "^", "+", "-", "*", "/", "||", "%"
+    QString plain; // Value: the name without an added collation
+    bool isColumn = false; // Value: a (qualified) name
+    bool isStar = false; // Value: * or t.*
+    bool isNumber = false;
+    QString word; // Boundary: the keyword in capitals, or the operator
+};
+
+class Translator
+{
+public:
+    Result<QString> translate(const QString &sql);
+
+private:
+    QString renderQuery(const QList<Node> &nodes, bool outermost);
+    QList<Item> items(const QList<Node> &nodes, Clause clause);
+    QString renderItems(const QList<Item> &items);
+    std::optional<QString> build(const QList<Item> &items, int level);
+    QString plainText(const QList<Item> &items) const;
+    QString renderGroup(const Node &group, Clause clause);
+    void setError(const QString &message)
+    {
+        if (m_error.isEmpty())
+            m_error = message;
+    }
+
+    QString m_error;
+    int m_expressions = 0;
+};
+
+QString Translator::renderGroup(const Node &group, Clause clause)
+{
+    const QString inner = startsQuery(group.children) ? renderQuery(group.children, false)
+                                                      : renderItems(items(group.children, clause));
+    return u'(' + inner + group.closingSpace + u')';
+}
+
+QList<Item> Translator::items(const QList<Node> &nodes, Clause clause)
+{
+    QList<Item> result;
+    bool afterAs = false;
+    bool tablePosition = clause == Clause::From;
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        const Node &node = nodes.at(i);
+        Item item;
+        item.space = node.space;
+        const QString upper = node.upper();
+        const bool groupFollows = i + 1 < nodes.size() && nodes.at(i + 1).isGroup();
+        if (node.kind == TokenKind::Space) {
+            item.kind = Item::Boundary;
+        } else if (node.kind == TokenKind::Word && groupFollows
+                   && (!keywords().contains(upper) || functionKeywords().contains(upper))) {
+            // A call. Left, Right and IsNull are words of SQLite's grammar (LEFT JOIN, x ISNULL),
+            // so those calls go by other names.
+            static const QHash<QString, QString> renamed = {{u"ISNULL"_s, u"access_isnull"_s},
+                                                            {u"LEFT"_s, u"access_left"_s},
+                                                            {u"RIGHT"_s, u"access_right"_s}};
+            const QString name = renamed.value(upper, node.text);
+            item.kind = Item::Value;
+            item.text = name
+                + renderGroup(nodes.at(++i), clause == Clause::From ? Clause::Other : clause);
+        } else if (node.kind == TokenKind::Word && (upper == u"TRUE"_s || upper == u"FALSE"_s)) {
+            item.kind = Item::Value;
+            item.text = upper == u"TRUE"_s ? u"-1"_s : u"0"_s;
+            item.isNumber = true;
+        } else if (node.kind == TokenKind::Word && upper == u"MOD"_s) {
+            item.kind = Item::Operator;
+            item.op = u"MOD"_s;
+            item.text = node.text;
+        } else if (node.kind == TokenKind::Word && valueKeywords().contains(upper)) {
+            item.kind = Item::Value;
+            item.text = node.text;
+        } else if (node.kind == TokenKind::Word && keywords().contains(upper)) {
+            item.kind = Item::Boundary;
+            item.word = upper;
+            item.text = node.text;
+            if (clause == Clause::From || clause == Clause::On || clause == Clause::Using) {
+                if (upper == u"ON"_s)
+                    clause = Clause::On;
+                else if (upper == u"USING"_s)
+                    clause = Clause::Using;
+                else if (upper == u"JOIN"_s)
+                    clause = Clause::From;
+            }
+            tablePosition = clause == Clause::From && (upper == u"JOIN"_s || upper == u"FROM"_s);
+            afterAs = upper == u"AS"_s;
+            if (upper == u"CASE"_s || upper == u"WHEN"_s || upper == u"THEN"_s
+                || upper == u"ELSE"_s)
+                afterAs = false;
+            result.append(item);
+            continue;
+        } else if (node.kind == TokenKind::Word || node.kind == TokenKind::Name) {
+            // A name, perhaps qualified: t.a, [t].[a], t.*.
+            item.kind = Item::Value;
+            item.text = node.text;
+            while (i + 2 < nodes.size() && nodes.at(i + 1).kind == TokenKind::Operator
+                   && nodes.at(i + 1).text == u"."_s && nodes.at(i + 1).space.isEmpty()
+                   && (nodes.at(i + 2).kind == TokenKind::Word
+                       || nodes.at(i + 2).kind == TokenKind::Name
+                       || (nodes.at(i + 2).kind == TokenKind::Operator
+                           && nodes.at(i + 2).text == u"*"_s))) {
+                item.text += u'.' + nodes.at(i + 2).text;
+                item.isStar = nodes.at(i + 2).text == u"*"_s;
+                i += 2;
+            }
+            item.plain = item.text;
+            item.isColumn = !item.isStar;
+            if (comparesText(clause) && !afterAs && !item.isStar)
+                item.text += u" COLLATE "_s + QLatin1StringView(textCollation);
+        } else if (node.kind == TokenKind::Number) {
+            item.kind = Item::Value;
+            item.isNumber = true;
+            // A table may be named by digits alone ("305"), which SQLite reads only in brackets.
+            item.text = tablePosition ? u'[' + node.text + u']' : node.text;
+            item.plain = item.text;
+            // ORDER BY 2 and GROUP BY 2 name a column, which is then compared as text.
+            if (clause == Clause::OrderBy || clause == Clause::GroupBy)
+                item.text += u" COLLATE "_s + QLatin1StringView(textCollation);
+        } else if (node.kind == TokenKind::String) {
+            item.kind = Item::Value;
+            item.text = node.text;
+            item.plain = node.text;
+            if (comparesText(clause) && !afterAs)
+                item.text += u" COLLATE "_s + QLatin1StringView(textCollation);
+        } else if (node.isGroup()) {
+            item.kind = Item::Value;
+            item.text = renderGroup(node, clause == Clause::From ? Clause::From : clause);
+        } else {
+            static const QSet<QString> arithmetic
+                = {u"&"_s, u"\\"_s, u"^"_s, u"+"_s, u"-"_s, u"*"_s, u"/"_s, u"||"_s, u"%"_s};
+            if (arithmetic.contains(node.text)) {
+                item.kind = Item::Operator;
+                item.op = node.text;
+                item.text = node.text;
+                if (node.text == u"*"_s
+                    && (result.isEmpty() || result.last().kind != Item::Value)) {
+                    item.kind = Item::Value;
+                    item.isStar = true;
+                }
+            } else {
+                item.kind = Item::Boundary;
+                item.word = node.text;
+                item.text = node.text;
+                tablePosition = clause == Clause::From && node.text == u","_s;
+            }
+            afterAs = false;
+            result.append(item);
+            continue;
+        }
+        if (item.kind == Item::Value)
+            tablePosition = false;
+        afterAs = false;
+        result.append(item);
+    }
+    return result;
+}
+
+QString Translator::plainText(const QList<Item> &items) const
+{
+    QString text;
+    for (const Item &item : items)
+        text += item.space + item.text;
+    return text.trimmed();
+}
+
+// Access ranks the operators ^, unary -, * /, \, Mod, + -, & from the tightest; SQLite knows
+// neither \ nor Mod nor ^ and ranks || above everything, so a run that holds one of them is
+// rebuilt with calls whose arguments keep Access's grouping.
+std::optional<QString> Translator::build(const QList<Item> &items, int level)
+{
+    if (items.isEmpty())
+        return std::nullopt;
+    const auto split = [&items](const QSet<QString> &ops, bool binaryOnly, QStringList *found) {
+        QList<QList<Item>> parts(1);
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const Item &item = items.at(i);
+            const bool binary = i > 0 && items.at(i - 1).kind == Item::Value;
+            if (item.kind == Item::Operator && ops.contains(item.op) && (!binaryOnly || binary)) {
+                if (found)
+                    found->append(item.text);
+                parts.append(QList<Item>());
+            } else {
+                parts.last().append(item);
+            }
+        }
+        return parts;
+    };
+    const auto contains = [&items](const QSet<QString> &ops) {
+        for (const Item &item : items) {
+            if (item.kind == Item::Operator && ops.contains(item.op))
+                return true;
+        }
+        return false;
+    };
+    switch (level) {
+    case 0: {
+        const QList<QList<Item>> parts = split({u"&"_s}, false, nullptr);
+        if (parts.size() == 1)
+            return build(parts.first(), 1);
+        QStringList arguments;
+        for (const QList<Item> &part : parts) {
+            const std::optional<QString> built = build(part, 1);
+            if (!built)
+                return std::nullopt;
+            arguments.append(*built);
+        }
+        return u"access_concat(%1)"_s.arg(arguments.join(u", "_s));
+    }
+    case 1: {
+        if (!contains({u"MOD"_s, u"\\"_s, u"^"_s}))
+            return plainText(items);
+        QStringList ops;
+        const QList<QList<Item>> parts = split({u"+"_s, u"-"_s}, true, &ops);
+        QString text;
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            const std::optional<QString> built = build(parts.at(i), 2);
+            if (!built)
+                return std::nullopt;
+            text += (i == 0 ? QString() : u' ' + ops.at(i - 1) + u' ') + *built;
+        }
+        return text;
+    }
+    case 2:
+    case 3: {
+        const QString op = level == 2 ? u"MOD"_s : u"\\"_s;
+        const QString function = level == 2 ? u"access_mod"_s : u"access_idiv"_s;
+        const QList<QList<Item>> parts = split({op}, false, nullptr);
+        std::optional<QString> text = build(parts.first(), level + 1);
+        for (qsizetype i = 1; text && i < parts.size(); ++i) {
+            const std::optional<QString> next = build(parts.at(i), level + 1);
+            if (!next)
+                return std::nullopt;
+            text = u"%1(%2, %3)"_s.arg(function, *text, *next);
+        }
+        return text;
+    }
+    case 4: {
+        if (!contains({u"^"_s}))
+            return plainText(items);
+        QStringList ops;
+        const QList<QList<Item>> parts = split({u"*"_s, u"/"_s}, true, &ops);
+        QString text;
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            const std::optional<QString> built = build(parts.at(i), 5);
+            if (!built)
+                return std::nullopt;
+            text += (i == 0 ? QString() : u' ' + ops.at(i - 1) + u' ') + *built;
+        }
+        return text;
+    }
+    default: {
+        // ^ binds tighter than a leading minus: -2^2 is -4.
+        QString sign;
+        qsizetype first = 0;
+        while (first < items.size() && items.at(first).kind == Item::Operator
+               && (items.at(first).op == u"-"_s || items.at(first).op == u"+"_s)) {
+            sign += items.at(first).op;
+            ++first;
+        }
+        const QList<Item> rest = items.mid(first);
+        if (rest.isEmpty())
+            return std::nullopt;
+        QList<QList<Item>> parts(1);
+        for (const Item &item : rest) {
+            if (item.kind == Item::Operator && item.op == u"^"_s)
+                parts.append(QList<Item>());
+            else
+                parts.last().append(item);
+        }
+        for (const QList<Item> &part : parts) {
+            if (part.isEmpty())
+                return std::nullopt;
+        }
+        QString text = plainText(parts.first());
+        for (qsizetype i = 1; i < parts.size(); ++i)
+            text = u"access_pow(%1, %2)"_s.arg(text, plainText(parts.at(i)));
+        return sign + text;
+    }
+    }
+}
+
+QString Translator::renderItems(const QList<Item> &items)
+{
+    QString text;
+    qsizetype i = 0;
+    while (i < items.size()) {
+        if (items.at(i).kind == Item::Boundary) {
+            text += items.at(i).space + items.at(i).text;
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        bool special = false;
+        while (end < items.size() && items.at(end).kind != Item::Boundary) {
+            const Item &item = items.at(end);
+            special = special
+                || (item.kind == Item::Operator
+                    && (item.op == u"&"_s || item.op == u"MOD"_s || item.op == u"\\"_s
+                        || item.op == u"^"_s));
+            ++end;
+        }
+        const QList<Item> run = items.mid(i, end - i);
+        if (!special) {
+            for (const Item &item : run)
+                text += item.space + item.text;
+        } else {
+            const std::optional<QString> built = build(run, 0);
+            if (!built)
+                setError(u"Пропущено значение рядом с оператором в выражении «%1»"_s.arg(
+                    plainText(run)));
+            text += run.first().space + built.value_or(QString());
+        }
+        i = end;
+    }
+    return text;
+}
+
+QString Translator::renderQuery(const QList<Node> &nodes, bool outermost)
+{
+    struct Segment
+    {
+        Clause clause = Clause::Other;
+        QList<Node> header;
+        QList<Node> body;
+    };
+    QList<Segment> segments(1);
+    bool compound = false;
+    int tops = 0;
+    bool distinct = false;
+    QString topCount;
+    bool topPercent = false;
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        const Node &node = nodes.at(i);
+        const QString upper = node.upper();
+        const QString nextUpper = i + 1 < nodes.size() ? nodes.at(i + 1).upper() : QString();
+        const auto start = [&](Clause clause, int words) {
+            Segment segment;
+            segment.clause = clause;
+            for (int k = 0; k < words; ++k)
+                segment.header.append(nodes.at(i + k));
+            segments.append(segment);
+            i += words - 1;
+        };
+        if (upper == u"SELECT"_s) {
+            start(Clause::SelectList, 1);
+            // DISTINCT, then TOP n [PERCENT], come straight after SELECT.
+            while (i + 1 < nodes.size()
+                   && (nodes.at(i + 1).upper() == u"DISTINCT"_s
+                       || nodes.at(i + 1).upper() == u"ALL"_s)) {
+                distinct = distinct || nodes.at(i + 1).upper() == u"DISTINCT"_s;
+                segments.last().header.append(nodes.at(++i));
+            }
+            if (i + 1 < nodes.size() && nodes.at(i + 1).upper() == u"TOP"_s) {
+                ++tops;
+                if (i + 2 >= nodes.size() || nodes.at(i + 2).kind != TokenKind::Number) {
+                    setError(u"После TOP нужно число строк"_s);
+                    return QString();
+                }
+                topCount = nodes.at(i + 2).text;
+                i += 2;
+                if (i + 1 < nodes.size() && nodes.at(i + 1).upper() == u"PERCENT"_s) {
+                    topPercent = true;
+                    ++i;
+                }
+            }
+        } else if (upper == u"FROM"_s) {
+            start(Clause::From, 1);
+        } else if (upper == u"WHERE"_s) {
+            start(Clause::Where, 1);
+        } else if (upper == u"GROUP"_s && nextUpper == u"BY"_s) {
+            start(Clause::GroupBy, 2);
+        } else if (upper == u"HAVING"_s) {
+            start(Clause::Having, 1);
+        } else if (upper == u"ORDER"_s && nextUpper == u"BY"_s) {
+            start(Clause::OrderBy, 2);
+        } else if (upper == u"LIMIT"_s) {
+            start(Clause::Limit, 1);
+        } else if (upper == u"UNION"_s || upper == u"INTERSECT"_s || upper == u"EXCEPT"_s) {
+            compound = true;
+            start(Clause::Other, 1);
+        } else if (node.kind == TokenKind::Operator && node.text == u";"_s) {
+            start(Clause::Other, 1);
+        } else {
+            segments.last().body.append(node);
+        }
+    }
+
+    // The first SELECT names the result's columns: each expression without a name of its own
+    // is called Expr1000, Expr1001, … as Access calls it.
+    QStringList selectExpressions;
+    QStringList selectNames;
+    bool firstSelect = true;
+    QString fromToHaving;
+    QString orderText;
+    QList<QList<Item>> orderTerms;
+    bool hasLimit = false;
+    QString text;
+    for (const Segment &segment : segments) {
+        QString header;
+        for (const Node &node : segment.header)
+            header += node.space + node.text;
+        QString body;
+        const QList<Item> list = items(segment.body, segment.clause);
+        if (segment.clause == Clause::SelectList) {
+            QList<QList<Item>> columns(1);
+            QList<Item> commas;
+            for (const Item &item : list) {
+                if (item.kind == Item::Boundary && item.word == u","_s) {
+                    commas.append(item);
+                    columns.append(QList<Item>());
+                } else {
+                    columns.last().append(item);
+                }
+            }
+            for (qsizetype c = 0; c < columns.size(); ++c) {
+                const QList<Item> &column = columns.at(c);
+                QString rendered = renderItems(column);
+                bool named = false;
+                qsizetype asAt = -1;
+                for (qsizetype k = 0; k < column.size(); ++k) {
+                    if (column.at(k).kind == Item::Boundary && column.at(k).word == u"AS"_s) {
+                        named = true;
+                        asAt = k;
+                    }
+                }
+                const bool plainColumn = column.size() == 1 && column.first().kind == Item::Value
+                    && (column.first().isColumn || column.first().isStar);
+                if (firstSelect) {
+                    selectExpressions.append(renderItems(asAt < 0 ? column : column.mid(0, asAt)));
+                    selectNames.append(asAt >= 0 && asAt + 1 < column.size()
+                                           ? column.at(asAt + 1).text
+                                           : (plainColumn ? column.first().plain : QString()));
+                }
+                if (outermost && firstSelect && !named && !plainColumn && !column.isEmpty()) {
+                    const QString name = u"Expr%1"_s.arg(1000 + m_expressions++);
+                    rendered += u" AS "_s + name;
+                    if (!selectNames.isEmpty())
+                        selectNames.last() = name;
+                }
+                if (c > 0)
+                    body += commas.at(c - 1).space + commas.at(c - 1).text;
+                body += rendered;
+            }
+            firstSelect = false;
+        } else {
+            body = renderItems(list);
+        }
+        if (segment.clause == Clause::From || segment.clause == Clause::Where
+            || segment.clause == Clause::GroupBy || segment.clause == Clause::Having) {
+            fromToHaving += header + body;
+        }
+        if (segment.clause == Clause::OrderBy) {
+            orderTerms = QList<QList<Item>>(1);
+            for (const Item &item : list) {
+                if (item.kind == Item::Boundary && item.word == u","_s)
+                    orderTerms.append(QList<Item>());
+                else
+                    orderTerms.last().append(item);
+            }
+        }
+        if (segment.clause == Clause::Limit)
+            hasLimit = true;
+        text += header + body;
+    }
+
+    if (tops == 0)
+        return text;
+    if (tops > 1 || compound) {
+        setError(u"TOP в объединении запросов (UNION) не поддерживается"_s);
+        return text;
+    }
+    if (hasLimit) {
+        setError(u"TOP и LIMIT в одном запросе"_s);
+        return text;
+    }
+    bool ok = false;
+    const double count = topCount.toDouble(&ok);
+    if (!ok || count <= 0 || (!topPercent && count != std::trunc(count))
+        || (topPercent && count > 100)) {
+        setError(u"Неверное число после TOP: %1"_s.arg(topCount));
+        return text;
+    }
+    // The statement may end in ";", which must stay last.
+    QString tail;
+    while (text.endsWith(u';') || (!text.isEmpty() && text.back().isSpace())) {
+        tail.prepend(text.back());
+        text.chop(1);
+    }
+    const QString all = u"(SELECT count(*) FROM (SELECT 1 %1))"_s.arg(fromToHaving);
+    const QString wanted = topPercent
+        ? u"(SELECT CAST(x AS INTEGER) + (x > CAST(x AS INTEGER)) FROM (SELECT %1 * %2 / 100.0 AS x))"_s
+              .arg(all, topCount)
+        : topCount;
+    if (orderTerms.isEmpty()) {
+        return text + u" LIMIT "_s + wanted + tail;
+    }
+    if (distinct) {
+        setError(u"TOP вместе с DISTINCT и ORDER BY не поддерживается"_s);
+        return text;
+    }
+    // Access's TOP keeps every row that ties with the last one by the sort order: the LIMIT
+    // counts the rows whose rank is within n.
+    QStringList terms;
+    for (const QList<Item> &term : orderTerms) {
+        if (term.isEmpty())
+            continue;
+        const Item &head = term.first();
+        QString expression;
+        if (head.kind == Item::Value && head.isNumber) {
+            const int column = head.plain.toInt() - 1;
+            if (column < 0 || column >= selectExpressions.size()
+                || selectExpressions.at(column) == u"*"_s) {
+                setError(u"ORDER BY %1 при TOP: нет такого столбца"_s.arg(head.plain));
+                return text;
+            }
+            expression = u'(' + selectExpressions.at(column) + u") COLLATE "_s
+                + QLatin1StringView(textCollation);
+        } else if (head.kind == Item::Value && head.isColumn) {
+            const qsizetype column = selectNames.indexOf(head.plain);
+            if (column >= 0 && selectExpressions.at(column) != head.plain)
+                expression = u'(' + selectExpressions.at(column) + u") COLLATE "_s
+                    + QLatin1StringView(textCollation);
+        }
+        if (expression.isEmpty())
+            terms.append(renderItems(term).trimmed());
+        else
+            terms.append(expression + u' ' + renderItems(term.mid(1)).trimmed());
+    }
+    const QString ranked = u"SELECT rank() OVER (ORDER BY %1) AS access_rank %2"_s.arg(
+        terms.join(u", "_s), fromToHaving);
+    return text
+        + u" LIMIT (SELECT count(*) FROM (%1) WHERE access_rank <= %2)"_s.arg(ranked, wanted)
+        + tail;
+}
+
+Result<QString> Translator::translate(const QString &sql)
+{
+    Result<QList<Token>> tokens = tokenize(sql);
+    if (!tokens)
+        return tokens.error();
+    qsizetype at = 0;
+    Result<QList<Node>> nodes = groupTokens(*tokens, at, false);
+    if (!nodes)
+        return nodes.error();
+    QString text = startsQuery(*nodes) ? renderQuery(*nodes, true)
+                                       : renderItems(items(*nodes, Clause::Other));
+    if (!m_error.isEmpty())
+        return makeError(m_error);
+    if (!nodes->isEmpty() && nodes->last().kind == TokenKind::Space)
+        text += nodes->last().space;
+    return text;
+}
+
+} // namespace
+
 Result<QString> translateAccessSql(const QString &sql)
 {
-    return sql;
+    Translator translator;
+    return translator.translate(sql);
 }

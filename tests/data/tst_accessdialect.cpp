@@ -1,0 +1,395 @@
+// The Access SQL the group types, run on the group's own Access file brought over by
+// group305-import, beside the answer Access gives for it.
+
+#include "data/accessdialect.h"
+
+#include <QDate>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Closer
+{
+    void operator()(sqlite3 *db) const { sqlite3_close(db); }
+};
+using Connection = std::unique_ptr<sqlite3, Closer>;
+
+struct Finalizer
+{
+    void operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, Finalizer>;
+
+Connection openFile(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    return Connection(db);
+}
+
+// The rows of a result: values joined by "|", rows by ";", NULL written as NULL.
+struct Answer
+{
+    bool ok = false;
+    QString text;
+    QStringList columns;
+    QString error;
+};
+
+Answer run(sqlite3 *db, const QString &typed)
+{
+    Answer answer;
+    const Result<QString> translated = translateAccessSql(typed);
+    if (!translated) {
+        answer.error = translated.errorMessage();
+        return answer;
+    }
+    sqlite3_stmt *raw = nullptr;
+    if (sqlite3_prepare16_v2(db, translated->utf16(), int(translated->size() * 2), &raw, nullptr)
+        != SQLITE_OK) {
+        answer.error = QString::fromUtf8(sqlite3_errmsg(db));
+        return answer;
+    }
+    Statement statement(raw);
+    for (int c = 0; c < sqlite3_column_count(raw); ++c)
+        answer.columns.append(QString::fromUtf8(sqlite3_column_name(raw, c)));
+    QStringList rows;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        QStringList values;
+        for (int c = 0; c < sqlite3_column_count(raw); ++c) {
+            if (sqlite3_column_type(raw, c) == SQLITE_NULL)
+                values.append(u"NULL"_s);
+            else
+                values.append(
+                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(raw, c))));
+        }
+        rows.append(values.join(u'|'));
+    }
+    if (rc != SQLITE_DONE) {
+        answer.error = QString::fromUtf8(sqlite3_errmsg(db));
+        return answer;
+    }
+    answer.ok = true;
+    answer.text = rows.join(u';');
+    return answer;
+}
+
+} // namespace
+
+class TestAccessDialect : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void answers_data();
+    void answers();
+    void refused_data();
+    void refused();
+    void expressionColumnsNamedAsAccessNamesThem();
+    void dateAndNowAreTheLocalClock();
+    void theFileStaysPlainForOtherTools();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_file;
+    Connection m_db;
+};
+
+void TestAccessDialect::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_file = m_dir.filePath(u"305.mdb"_s);
+    QProcess import;
+    import.start(QStringLiteral(G305_IMPORT_COMMAND),
+                 {qEnvironmentVariable("G305_FIXTURES") + u"/group-jet4.mdb"_s, m_file});
+    QVERIFY(import.waitForFinished(60000));
+    QCOMPARE(import.exitCode(), 0);
+
+    m_db = openFile(m_file);
+    QVERIFY(m_db);
+    QVERIFY(installAccessDialect(m_db.get()).ok());
+    // Texts that differ only in letter case, and Е beside Ё, which the group's lists lack.
+    const char *setup = "CREATE TABLE \"Проверка\" (x TEXT(255));"
+                        "INSERT INTO \"Проверка\" VALUES ('Велина'), ('велина'), ('ВЕЛИНА'),"
+                        " ('Ёж'), ('ёж'), ('Еж'), ('Жук'), ('ель'), ('Ёлка');";
+    QCOMPARE(sqlite3_exec(m_db.get(), setup, nullptr, nullptr, nullptr), SQLITE_OK);
+}
+
+void TestAccessDialect::answers_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("access");
+
+    // Text comparison ignores letter case, for Cyrillic as for Latin.
+    QTest::newRow("= ignores case") << u"SELECT Код FROM [305] WHERE Имя = 'велина'"_s << u"1"_s;
+    QTest::newRow("= with Ё, double quotes, bare 305")
+        << u"SELECT Код FROM 305 WHERE Фамилия = \"ЁЛКИНА\""_s << u"4"_s;
+    QTest::newRow("<> ignores case")
+        << u"SELECT Код FROM [305] WHERE Фамилия <> 'колымова' AND Пол = 'Ж' ORDER BY Код"_s
+        << u"2;3;4;5;6;7;8"_s;
+    QTest::newRow("< with Ё before Ж")
+        << u"SELECT Фамилия FROM [305] WHERE Фамилия < 'ж' ORDER BY Фамилия"_s
+        << u"Абрамова;Белов;Варенов;Гарипов;Гловина;Дмитриев;Ёлкина"_s;
+    QTest::newRow("ORDER BY puts Ё after Е")
+        << u"SELECT Фамилия FROM [Список девочек] ORDER BY Фамилия"_s
+        << u"Абрамова;Гловина;Ёлкина;Ибрагимова;Колымова;Орлова;Пасторен;Семёнова"_s;
+    QTest::newRow("ORDER BY DESC")
+        << u"SELECT UCase(x) FROM Проверка WHERE x LIKE '[её]%' ORDER BY x DESC"_s
+        << u"ЁЛКА;ЁЖ;ЁЖ;ЕЛЬ;ЕЖ"_s;
+    QTest::newRow("GROUP BY folds case")
+        << u"SELECT UCase(x), Count(*) AS n FROM Проверка GROUP BY x ORDER BY x"_s
+        << u"ВЕЛИНА|3;ЕЖ|1;ЕЛЬ|1;ЁЖ|2;ЁЛКА|1;ЖУК|1"_s;
+    QTest::newRow("IN ignores case")
+        << u"SELECT Count(*) FROM Проверка WHERE x IN ('велина', 'ЖУК')"_s << u"4"_s;
+
+    // LIKE with the provider's wildcards.
+    QTest::newRow("LIKE % ignores case")
+        << u"SELECT Код FROM [305] WHERE Фамилия LIKE 'к%' ORDER BY Код"_s << u"1;13"_s;
+    QTest::newRow("LIKE _") << u"SELECT Код FROM [305] WHERE Имя LIKE '_л%' ORDER BY Код"_s
+                            << u"4;6;12"_s;
+    QTest::newRow("LIKE range")
+        << u"SELECT Код FROM [305] WHERE Фамилия LIKE '[а-в]%' ORDER BY Код"_s << u"5;9;10"_s;
+    QTest::newRow("LIKE range holds Ё after Е")
+        << u"SELECT Код FROM [305] WHERE Фамилия LIKE '[е-ж]%'"_s << u"4"_s;
+    QTest::newRow("LIKE negated set")
+        << u"SELECT Count(*) FROM [305] WHERE Имя LIKE '[^аеиоуыэюяё]%'"_s << u"8"_s;
+    QTest::newRow("LIKE * is no wildcard here")
+        << u"SELECT Count(*) FROM [305] WHERE Фамилия LIKE 'Кол*'"_s << u"0"_s;
+    QTest::newRow("NOT LIKE") << u"SELECT Count(*) FROM [305] WHERE Фамилия NOT LIKE '%ова'"_s
+                              << u"9"_s;
+
+    // Functions.
+    QTest::newRow("UCase LCase Len")
+        << u"SELECT UCase(Имя), LCase(Фамилия), Len(Примечание) FROM [305] WHERE Код = 4"_s
+        << u"ЮЛИЯ|ёлкина|35"_s;
+    QTest::newRow("Len of 255 letters")
+        << u"SELECT Len(Примечание) FROM [305] WHERE Код = 3"_s << u"255"_s;
+    QTest::newRow("Left Right &")
+        << u"SELECT Left(Фамилия, 3) & '.' & Right(Имя, 2) FROM [305] WHERE Код = 1"_s
+        << u"Кол.на"_s;
+    QTest::newRow("Mid") << u"SELECT Mid(Фамилия, 2, 3), Mid(Фамилия, 3) FROM [305] WHERE Код = 1"_s
+                         << u"олы|лымова"_s;
+    QTest::newRow("Trim") << u"SELECT '[' & Trim('  а б  ') & ']'"_s << u"[а б]"_s;
+    QTest::newRow("InStr ignores case")
+        << u"SELECT InStr(Фамилия, 'ОВА') FROM [305] WHERE Код = 1"_s << u"6"_s;
+    QTest::newRow("InStr with start and binary")
+        << u"SELECT InStr(3, 'абаба', 'а'), InStr(1, 'ABC', 'b', 0), InStr('abc', 'x')"_s
+        << u"3|0|0"_s;
+    QTest::newRow("IIf on Yes/No")
+        << u"SELECT IIf(Староста, 'да', 'нет') FROM [305] WHERE Код IN (1, 6) ORDER BY Код"_s
+        << u"нет;да"_s;
+    QTest::newRow("Nz") << u"SELECT Nz(Стипендия, 0), Nz(Примечание, 'нет') FROM [305] "
+                           "WHERE Код <= 2 ORDER BY Код"_s
+                        << u"0|;1500.5|нет"_s;
+    QTest::newRow("Nz without default is empty text")
+        << u"SELECT '[' & Nz(Примечание) & ']' FROM [305] WHERE Код = 2"_s << u"[]"_s;
+    QTest::newRow("Val") << u"SELECT Val('12abc'), Val(' 1 2 3'), Val('&H1F'), Val('abc')"_s
+                         << u"12|123|31|0"_s;
+    QTest::newRow("CStr CInt CLng")
+        << u"SELECT CStr(Год), CInt(2.5), CInt(3.5), CInt('12'), CLng(-2.5) "
+           "FROM [305] WHERE Код = 1"_s
+        << u"1994|2|4|12|-2"_s;
+    QTest::newRow("CStr of a decimal writes a comma")
+        << u"SELECT CStr(Стипендия) FROM [305] WHERE Код = 2"_s << u"1500,5"_s;
+    QTest::newRow("Str leaves room for the sign") << u"SELECT Str(5), Str(-5)"_s << u" 5|-5"_s;
+    QTest::newRow("Year Month Day before 1900")
+        << u"SELECT Year([Дата рождения]), Month([Дата рождения]), Day([Дата рождения]) "
+           "FROM [305] WHERE Код = 5"_s
+        << u"1899|12|29"_s;
+    QTest::newRow("Year in a condition")
+        << u"SELECT Count(*) FROM [305] WHERE Year([Дата рождения]) = 1995"_s << u"3"_s;
+    QTest::newRow("Round to even")
+        << u"SELECT Round(2.5), Round(3.5), Round(2.25, 1)"_s << u"2|4|2.2"_s;
+    QTest::newRow("Format date")
+        << u"SELECT Format([Дата рождения], 'dd.mm.yyyy'), Format([Дата рождения], 'Short Date') "
+           "FROM [305] WHERE Код = 2"_s
+        << u"08.02.1995|08.02.1995"_s;
+    QTest::newRow("Format number")
+        << u"SELECT Format(Стипендия, '0.00'), Format(1234.5, '#,##0.00'), Format(5, '000') "
+           "FROM [305] WHERE Код = 2"_s
+        << u"1500,50|1\u00a0234,50|005"_s;
+    QTest::newRow("Format long date")
+        << u"SELECT Format(#1994-01-01#, 'Long Date')"_s << u"1 января 1994 г."_s;
+
+    // Operators and literals.
+    QTest::newRow("& joins") << u"SELECT Фамилия & ' ' & Имя FROM [305] WHERE Код = 1"_s
+                             << u"Колымова Велина"_s;
+    QTest::newRow("& treats one Null as empty")
+        << u"SELECT '№' & Код & ':' & Стипендия FROM [305] WHERE Код = 1"_s << u"№1:"_s;
+    QTest::newRow("& of Nulls is Null") << u"SELECT Null & Null"_s << u"NULL"_s;
+    QTest::newRow("& ranks below +")
+        << u"SELECT 'Год: ' & Год + 1 FROM [305] WHERE Код = 1"_s << u"Год: 1995"_s;
+    QTest::newRow("& in a condition")
+        << u"SELECT Код FROM [305] WHERE Фамилия & ' ' & Имя = 'ким артём'"_s << u"13"_s;
+    QTest::newRow("Mod") << u"SELECT Год Mod 10 FROM [305] WHERE Код = 1"_s << u"4"_s;
+    QTest::newRow("Mod ranks below *") << u"SELECT 10 Mod 3 * 2, 1 + 2 * 3 Mod 4"_s << u"4|3"_s;
+    QTest::newRow("Mod rounds and keeps the sign")
+        << u"SELECT -7 Mod 3, 5.5 Mod 2, 7 \\ 2"_s << u"-1|0|3"_s;
+    QTest::newRow("^") << u"SELECT 2 ^ 3, -2 ^ 2, 2 ^ 3 ^ 2"_s << u"8|-4|64"_s;
+    QTest::newRow("True False") << u"SELECT True, False"_s << u"-1|0"_s;
+    QTest::newRow("= True") << u"SELECT Код FROM [305] WHERE Староста = True"_s << u"6"_s;
+    QTest::newRow("= -1") << u"SELECT Код FROM [305] WHERE Староста = -1"_s << u"6"_s;
+    QTest::newRow("NOT on Yes/No")
+        << u"SELECT Count(*) FROM [305] WHERE NOT Староста AND Пол = 'м'"_s << u"6"_s;
+    QTest::newRow("date literal ISO")
+        << u"SELECT Код FROM [305] WHERE [Дата рождения] = #1994-01-01#"_s << u"1"_s;
+    QTest::newRow("date literal before 1900")
+        << u"SELECT Код FROM [305] WHERE [Дата рождения] < #1/1/1900#"_s << u"5"_s;
+    QTest::newRow("date literal BETWEEN")
+        << u"SELECT Код FROM [305] WHERE [Дата рождения] BETWEEN #2/1/1995# AND #12/31/1995# "
+           "ORDER BY Код"_s
+        << u"2;7;12"_s;
+    QTest::newRow("literal contents untouched")
+        << u"SELECT 'a & b Mod True #x# [y] \"z\"'"_s << u"a & b Mod True #x# [y] \"z\""_s;
+    QTest::newRow("quotes inside quotes")
+        << u"SELECT \"It's\" & 'a''b' & \"c\"\"d\""_s << u"It'sa'bc\"d"_s;
+    QTest::newRow("apostrophes from the file")
+        << u"SELECT Код FROM [305] WHERE Примечание = \"Строка с 'апострофом' и \"\"кавычками\"\"\""_s
+        << u"4"_s;
+    QTest::newRow("brackets and qualified names")
+        << u"SELECT [305].[Фамилия], [Дата рождения] FROM [305] WHERE [305].Код = 5"_s
+        << u"Абрамова|1899-12-29"_s;
+    QTest::newRow("empty text is not Null")
+        << u"SELECT Count(*) FROM [305] WHERE Примечание = ''"_s << u"1"_s;
+    QTest::newRow("Is Null") << u"SELECT Код FROM [305] WHERE Примечание Is Null"_s << u"2"_s;
+    QTest::newRow("IsNull function")
+        << u"SELECT IsNull(Примечание) FROM [305] WHERE Код <= 2 ORDER BY Код"_s << u"0;-1"_s;
+
+    // TOP keeps the rows that tie with the last one.
+    QTest::newRow("TOP") << u"SELECT TOP 3 Фамилия FROM [305] ORDER BY Год, Фамилия"_s
+                         << u"Гарипов;Колымова;Семёнова"_s;
+    QTest::newRow("TOP without ORDER BY") << u"SELECT TOP 2 Код FROM [305]"_s << u"1;2"_s;
+    QTest::newRow("TOP keeps ties")
+        << u"SELECT Count(*) FROM (SELECT TOP 2 Фамилия FROM [305] ORDER BY Год)"_s << u"3"_s;
+    QTest::newRow("TOP keeps ties, descending")
+        << u"SELECT Count(*) FROM (SELECT TOP 4 Код FROM [305] ORDER BY Год DESC)"_s << u"5"_s;
+    QTest::newRow("TOP PERCENT rounds up")
+        << u"SELECT TOP 25 PERCENT Код FROM [305] ORDER BY Код"_s << u"1;2;3;4"_s;
+    QTest::newRow("TOP ordered by column number")
+        << u"SELECT TOP 1 Фамилия FROM [305] ORDER BY 1"_s << u"Абрамова"_s;
+    QTest::newRow("TOP with WHERE and GROUP BY")
+        << u"SELECT TOP 1 Пол, Count(*) AS n FROM [305] WHERE Год > 1994 GROUP BY Пол "
+           "ORDER BY Count(*) DESC"_s
+        << u"ж|6"_s;
+    QTest::newRow("TOP on several lines, as the query window builds it")
+        << u"SELECT TOP 2 Фамилия, Год\nFROM 305\nWHERE Год>1995\nORDER BY Фамилия\n"_s
+        << u"Абрамова|1998;Белов|1998"_s;
+}
+
+void TestAccessDialect::answers()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, access);
+    const Answer answer = run(m_db.get(), typed);
+    const Result<QString> translated = translateAccessSql(typed);
+    QVERIFY2(answer.ok,
+             qPrintable(answer.error + u" in "_s + (translated ? *translated : QString())));
+    QCOMPARE(answer.text, access);
+}
+
+void TestAccessDialect::refused_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("bad LIKE pattern") << u"SELECT Код FROM [305] WHERE Фамилия LIKE '[а-'"_s;
+    QTest::newRow("TOP without a number") << u"SELECT TOP x Фамилия FROM [305]"_s;
+    QTest::newRow("TOP of a fraction") << u"SELECT TOP 1.5 Фамилия FROM [305] ORDER BY Год"_s;
+    QTest::newRow("TOP in a UNION")
+        << u"SELECT TOP 1 Фамилия FROM [305] UNION SELECT Фамилия FROM [305]"_s;
+    QTest::newRow("impossible date") << u"SELECT #31/31/2010#"_s;
+    QTest::newRow("unclosed date")
+        << u"SELECT Код FROM [305] WHERE [Дата рождения] = #1994-01-01"_s;
+    QTest::newRow("unclosed quote") << u"SELECT Код FROM [305] WHERE Имя = \"Велина"_s;
+    QTest::newRow("unclosed bracket") << u"SELECT [Дата рождения FROM [305]"_s;
+    QTest::newRow("unbalanced parenthesis") << u"SELECT (1 + 2 FROM [305]"_s;
+    QTest::newRow("& without a value") << u"SELECT Фамилия & FROM [305]"_s;
+    QTest::newRow("unknown function") << u"SELECT DLookup('a', 'b')"_s;
+    QTest::newRow("Year of no date") << u"SELECT Year(Фамилия) FROM [305]"_s;
+    QTest::newRow("Mid from zero") << u"SELECT Mid(Фамилия, 0) FROM [305]"_s;
+    QTest::newRow("CInt overflow") << u"SELECT CInt(40000)"_s;
+    QTest::newRow("Mod by zero") << u"SELECT 5 Mod 0"_s;
+    QTest::newRow("Val of Null") << u"SELECT Val(Стипендия) FROM [305] WHERE Код = 1"_s;
+}
+
+// Syntax or values Access refuses give an error, never a quiet answer.
+void TestAccessDialect::refused()
+{
+    QFETCH(QString, typed);
+    const Answer answer = run(m_db.get(), typed);
+    QVERIFY2(!answer.ok, qPrintable(u"answered: "_s + answer.text));
+    QVERIFY(!answer.error.isEmpty());
+}
+
+void TestAccessDialect::expressionColumnsNamedAsAccessNamesThem()
+{
+    const Answer answer
+        = run(m_db.get(),
+              u"SELECT Фамилия, Фамилия & Имя, Год + 1 AS Следующий, Count(*), [305].Имя "
+              "FROM [305] GROUP BY Фамилия, Имя, Год"_s);
+    QVERIFY2(answer.ok, qPrintable(answer.error));
+    QCOMPARE(answer.columns,
+             QStringList({u"Фамилия"_s, u"Expr1000"_s, u"Следующий"_s, u"Expr1001"_s, u"Имя"_s}));
+}
+
+void TestAccessDialect::dateAndNowAreTheLocalClock()
+{
+    const QString before = QDate::currentDate().toString(Qt::ISODate);
+    const Answer answer = run(m_db.get(), u"SELECT Date(), Left(Now(), 10), Year(Now())"_s);
+    const QString after = QDate::currentDate().toString(Qt::ISODate);
+    QVERIFY2(answer.ok, qPrintable(answer.error));
+    const QStringList values = answer.text.split(u'|');
+    QCOMPARE(values.size(), 3);
+    QVERIFY(values.at(0) == before || values.at(0) == after);
+    QCOMPARE(values.at(1), values.at(0));
+    QCOMPARE(values.at(2), values.at(0).left(4));
+}
+
+// The comparison is named only in the statements run here, so nothing in the file depends on it:
+// a program without it opens the file, checks it, writes to it, and the answers stay right.
+void TestAccessDialect::theFileStaysPlainForOtherTools()
+{
+    QVERIFY(run(m_db.get(), u"SELECT Фамилия FROM [305] ORDER BY Фамилия"_s).ok);
+    Connection plain = openFile(m_file);
+    QVERIFY(plain);
+    sqlite3_stmt *raw = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(plain.get(),
+                                "SELECT count(*) FROM sqlite_master WHERE sql LIKE '%ACCESS_TEXT%'",
+                                -1, &raw, nullptr),
+             SQLITE_OK);
+    Statement mentions(raw);
+    QCOMPARE(sqlite3_step(raw), SQLITE_ROW);
+    QCOMPARE(sqlite3_column_int(raw, 0), 0);
+    mentions.reset();
+
+    QCOMPARE(
+        sqlite3_exec(plain.get(),
+                     "INSERT INTO \"Список девочек\" VALUES ('аксёнова', 'Яна', 'русская', 'ж')",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    QCOMPARE(sqlite3_prepare_v2(plain.get(), "PRAGMA integrity_check", -1, &raw, nullptr),
+             SQLITE_OK);
+    Statement check(raw);
+    QCOMPARE(sqlite3_step(raw), SQLITE_ROW);
+    QCOMPARE(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(raw, 0))),
+             u"ok"_s);
+    check.reset();
+    plain.reset();
+
+    const Answer answer
+        = run(m_db.get(), u"SELECT TOP 2 Фамилия FROM [Список девочек] ORDER BY Фамилия"_s);
+    QVERIFY2(answer.ok, qPrintable(answer.error));
+    QCOMPARE(answer.text, u"Абрамова;аксёнова"_s);
+    QCOMPARE(sqlite3_exec(m_db.get(), "DELETE FROM \"Список девочек\" WHERE Фамилия = 'аксёнова'",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+}
+
+QTEST_GUILESS_MAIN(TestAccessDialect)
+#include "tst_accessdialect.moc"
