@@ -621,6 +621,9 @@ struct Prepared
 // Prepares the first statement of the text under the guard and makes sure nothing follows it.
 Result<Prepared> prepareReading(sqlite3 *db, const QString &sql)
 {
+    // The engine stops reading at a zero character, so whatever follows one would go unseen.
+    if (sql.contains(QChar(u'\0')))
+        return makeError(u"В тексте запроса есть нулевой символ. Запрос не выполнен."_s);
     Prepared prepared;
     sqlite3_set_authorizer(db, authorizeReading, &prepared.guard);
     const char16_t *text = reinterpret_cast<const char16_t *>(sql.utf16());

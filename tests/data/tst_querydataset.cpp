@@ -143,6 +143,10 @@ void TestQueryDataset::refusedStatements_data()
                        u"FROM \"305\"; /* c */ ; INSERT INTO \"305\" "
                        u"(Имя) VALUES ('x')"_s}
         << second;
+    QTest::newRow("zero character before a second statement")
+        << QStringList{u"SELECT Имя"_s,
+                       u"FROM \"305\""_s + QChar(u'\0') + u"; DELETE FROM \"305\""_s}
+        << u"нулевой символ"_s;
     QTest::newRow("update") << QStringList{u"UPDATE \"305\" SET Имя = 'x'"_s} << notReading;
     QTest::newRow("delete") << QStringList{u"DELETE FROM \"305\""_s} << notReading;
     QTest::newRow("insert") << QStringList{u"INSERT INTO \"305\" (Имя) VALUES ('x')"_s}
