@@ -413,6 +413,12 @@ void TestForm10::countPasses()
     QVERIFY(m_form->ADOQuery1->isActive());
     DBGrid *grid = m_form->DBGrid1;
     QCOMPARE(grid->columnCount(), widths.size());
+    // The title row is as tall as its tallest title font needs.
+    QFont arial(u"Arial"_s);
+    arial.setPixelSize(16);
+    const QFont titles = widths.first() != 0 ? arial : grid->options().titleFont;
+    QCOMPARE(grid->titleRowHeight(), QFontMetrics(titles).height() + 5);
+    QCOMPARE(grid->horizontalHeader()->height(), grid->titleRowHeight());
     for (int i = 0; i < widths.size(); ++i) {
         const GridColumn &column = grid->column(i);
         const bool formatted = widths.at(i) != 0;

@@ -90,6 +90,7 @@ private Q_SLOTS:
     void editLeftInARowIsWrittenAtTheEnd();
 
     void failedListsAtStartUp();
+    void noDatabaseAtStartUp();
 
 private:
     DBGrid *grid(int number) const;
@@ -106,7 +107,8 @@ void TestForm11::initTestCase()
 
 void TestForm11::init()
 {
-    if (QByteArray(QTest::currentTestFunction()) == "failedListsAtStartUp")
+    const QByteArray test = QTest::currentTestFunction();
+    if (test == "failedListsAtStartUp" || test == "noDatabaseAtStartUp")
         return;
     m_fixture = std::make_unique<WindowSetFixture>();
     QVERIFY2(QFile::exists(databaseFile()), "the build makes the sample database");
@@ -525,6 +527,35 @@ void TestForm11::failedListsAtStartUp()
         QTest::keyClick(g, Qt::Key_Insert);
         QCOMPARE(g->model()->rowCount(), 0);
         QCOMPARE(boxes.texts.size(), 2);
+        m_form = nullptr;
+    }
+    QDir::setCurrent(previous);
+}
+
+void TestForm11::noDatabaseAtStartUp()
+{
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    {
+        BoxAnswerer boxes;
+        WindowSet windows;
+        windows.create();
+        // One box per list, in table order, and no file made.
+        QCOMPARE(boxes.texts.size(), 4);
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY2(boxes.texts.at(i).contains(u"305.mdb"_s), qPrintable(boxes.texts.at(i)));
+            QCOMPARE(boxes.icons.at(i), QMessageBox::Critical);
+        }
+        QVERIFY(!QFile::exists(dir.filePath(u"305.mdb"_s)));
+        m_form = Form11;
+        for (int i = 1; i <= 4; ++i) {
+            QCOMPARE(grid(i)->model()->rowCount(), 0);
+            QVERIFY(grid(i)->columnCount() >= 3);
+            button(i)->click();
+            QVERIFY(grid(i)->isVisible());
+            QCOMPARE(grid(i)->height(), 235);
+        }
         m_form = nullptr;
     }
     QDir::setCurrent(previous);
