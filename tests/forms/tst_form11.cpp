@@ -549,6 +549,7 @@ void TestForm11::noDatabaseAtStartUp()
         }
         QVERIFY(!QFile::exists(dir.filePath(u"305.mdb"_s)));
         m_form = Form11;
+        m_form->Show();
         for (int i = 1; i <= 4; ++i) {
             QCOMPARE(grid(i)->model()->rowCount(), 0);
             QVERIFY(grid(i)->columnCount() >= 3);
