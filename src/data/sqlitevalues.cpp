@@ -1,0 +1,153 @@
+#include "data/sqlitevalues.h"
+
+#include "data/sqltext.h"
+
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+Affinity affinityOf(const QString &declaredType)
+{
+    const QString type = declaredType.toUpper();
+    if (type.contains(u"INT"_s))
+        return Affinity::Integer;
+    if (type.contains(u"CHAR"_s) || type.contains(u"CLOB"_s) || type.contains(u"TEXT"_s))
+        return Affinity::Text;
+    if (type.isEmpty() || type.contains(u"BLOB"_s))
+        return Affinity::Blob;
+    if (type.contains(u"REAL"_s) || type.contains(u"FLOA"_s) || type.contains(u"DOUB"_s))
+        return Affinity::Real;
+    return Affinity::Numeric;
+}
+
+namespace {
+
+QString fromUtf16(const void *data, int bytes)
+{
+    return QString(static_cast<const QChar *>(data), bytes / 2);
+}
+
+} // namespace
+
+QVariant columnValue(sqlite3_stmt *statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return qlonglong(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement, column);
+    case SQLITE_TEXT: {
+        const void *text = sqlite3_column_text16(statement, column);
+        return fromUtf16(text, sqlite3_column_bytes16(statement, column));
+    }
+    case SQLITE_BLOB: {
+        const void *blob = sqlite3_column_blob(statement, column);
+        return QByteArray(static_cast<const char *>(blob), sqlite3_column_bytes(statement, column));
+    }
+    default:
+        return {};
+    }
+}
+
+int bindValue(sqlite3_stmt *statement, int index, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return sqlite3_bind_null(statement, index);
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+        return sqlite3_bind_int64(statement, index, value.toLongLong());
+    case QMetaType::Double:
+        return sqlite3_bind_double(statement, index, value.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return sqlite3_bind_blob64(statement, index, bytes.constData(),
+                                   sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QString text = value.toString();
+        return sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * 2),
+                                   SQLITE_TRANSIENT);
+    }
+    }
+}
+
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    const bool aNull = !a.isValid() || a.isNull();
+    const bool bNull = !b.isValid() || b.isNull();
+    if (aNull || bNull)
+        return aNull == bNull;
+    return a.typeId() == b.typeId() && a == b;
+}
+
+QString engineText(const void *text)
+{
+    if (!text)
+        return {};
+    return QString::fromUtf16(static_cast<const char16_t *>(text));
+}
+
+Statement::Statement(sqlite3 *db, const QString &sql) : m_db(db)
+{
+    sqlite3_stmt *raw = nullptr;
+    m_rc = sqlite3_prepare16_v2(db, sql.utf16(), int(sql.size() * 2), &raw, nullptr);
+    m_statement.reset(raw);
+}
+
+Statement::~Statement() = default;
+
+void Statement::bind(const QVariant &value)
+{
+    if (m_rc == SQLITE_OK)
+        m_rc = bindValue(m_statement.get(), ++m_bound, value);
+}
+
+int Statement::step()
+{
+    if (m_rc != SQLITE_OK && m_rc != SQLITE_ROW)
+        return m_rc;
+    m_rc = sqlite3_step(m_statement.get());
+    return m_rc;
+}
+
+QString Statement::message() const
+{
+    return QString::fromUtf8(sqlite3_errmsg(m_db));
+}
+
+std::optional<QList<TableColumn>> tableColumns(sqlite3 *db, const QString &table, bool *isView)
+{
+    Statement kind(db,
+                   u"SELECT type FROM sqlite_schema WHERE type IN ('table', 'view') AND name = ?1 "
+                   u"COLLATE NOCASE"_s);
+    kind.bind(table);
+    if (kind.step() != SQLITE_ROW)
+        return std::nullopt;
+    *isView = columnValue(kind.get(), 0).toString() == u"view"_s;
+
+    Statement info(db, u"SELECT name, type FROM pragma_table_info(?1)"_s);
+    info.bind(table);
+    QList<TableColumn> columns;
+    while (info.step() == SQLITE_ROW)
+        columns.append(
+            {columnValue(info.get(), 0).toString(), columnValue(info.get(), 1).toString()});
+    return columns;
+}
+
+QString rowidAlias(sqlite3 *db, const QString &table, const QList<TableColumn> &columns)
+{
+    for (const QString &alias : {u"rowid"_s, u"_rowid_"_s, u"oid"_s}) {
+        bool hidden = false;
+        for (const TableColumn &column : columns)
+            hidden = hidden || column.name.compare(alias, Qt::CaseInsensitive) == 0;
+        if (hidden)
+            continue;
+        // A WITHOUT ROWID table refuses the name at preparing.
+        Statement probe(db, u"SELECT %1 FROM %2 LIMIT 0"_s.arg(alias, quoteIdentifier(table)));
+        return probe.code() == SQLITE_OK ? alias : QString();
+    }
+    return {};
+}

@@ -1,0 +1,94 @@
+#include "data/dataset.h"
+#include "data/sqliteconnection.h"
+#include "data/sqlitevalues.h"
+#include "data/sqltext.h"
+
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+TableDataset::TableDataset(const QString &name, const QString &tableName,
+                           const QStringList &fieldNames, QObject *parent)
+    : Dataset(name, parent), m_tableName(tableName), m_declaredFields(fieldNames)
+{ }
+
+void TableDataset::setConnectionString(const QString &connectionString)
+{
+    m_connectionString = connectionString;
+}
+
+Status TableDataset::open()
+{
+    close();
+    Result<std::unique_ptr<SqliteConnection>> connection
+        = SqliteConnection::open(m_connectionString);
+    if (!connection)
+        return connection.error();
+    sqlite3 *db = (*connection)->handle();
+
+    bool isView = false;
+    const std::optional<QList<TableColumn>> columns = tableColumns(db, m_tableName, &isView);
+    if (!columns) {
+        return makeError(prefixed(u"В базе данных нет таблицы «%1»."_s.arg(m_tableName)));
+    }
+
+    Snapshot snapshot;
+    for (const QString &declared : m_declaredFields) {
+        const TableColumn *match = nullptr;
+        for (const TableColumn &column : *columns) {
+            if (column.name.compare(declared, Qt::CaseInsensitive) == 0) {
+                match = &column;
+                break;
+            }
+        }
+        if (!match)
+            return makeError(prefixed(u"Field '%1' not found"_s.arg(declared)));
+        if (affinityOf(match->type) != Affinity::Text) {
+            const QString type = match->type.isEmpty() ? u"без типа"_s : u"«%1»"_s.arg(match->type);
+            return makeError(prefixed(u"Поле «%1» должно быть текстовым, а в таблице «%2» оно "
+                                      u"объявлено %3."_s.arg(declared, m_tableName, type)));
+        }
+        snapshot.fields.append({declared, match->type});
+        snapshot.sourceColumns.append(match->name);
+    }
+
+    const QString alias = isView ? QString() : rowidAlias(db, m_tableName, *columns);
+    QStringList selected;
+    if (!alias.isEmpty())
+        selected.append(alias);
+    for (const QString &column : std::as_const(snapshot.sourceColumns))
+        selected.append(quoteIdentifier(column));
+    QString sql = u"SELECT %1 FROM %2"_s.arg(selected.join(u", "_s), quoteIdentifier(m_tableName));
+    if (!alias.isEmpty())
+        sql += u" ORDER BY "_s + alias;
+
+    {
+        // The statement ends before open returns, and with it the read lock.
+        Statement select(db, sql);
+        const int offset = alias.isEmpty() ? 0 : 1;
+        int rc = select.step();
+        for (; rc == SQLITE_ROW; rc = select.step()) {
+            if (offset)
+                snapshot.keys.append({columnValue(select.get(), 0)});
+            Record values;
+            for (int i = 0; i < snapshot.sourceColumns.size(); ++i)
+                values.append(columnValue(select.get(), i + offset));
+            snapshot.rows.append(std::move(values));
+        }
+        if (rc != SQLITE_DONE)
+            return makeError(prefixed(select.message()));
+    }
+
+    snapshot.tableName = m_tableName;
+    if (isView)
+        snapshot.readOnlyReason
+            = u"«%1» — представление, а не таблица: его нельзя изменить."_s.arg(m_tableName);
+    else if (alias.isEmpty())
+        snapshot.readOnlyReason
+            = u"У таблицы «%1» нет rowid, строки нельзя изменить."_s.arg(m_tableName);
+    else
+        snapshot.keyColumns = {alias};
+    snapshot.connection = std::move(connection.value());
+    install(std::move(snapshot));
+    return Status::success();
+}
