@@ -82,6 +82,8 @@ int main(int argc, char *argv[])
     // The captions are the program's own, so the title is the one its executable gives.
     QApplication::setApplicationName(applicationTitleFromPath(u"group305"_s));
     QApplication::setQuitOnLastWindowClosed(false);
+    // A steady caret, so that taking the pictures again changes them only where a window changed.
+    QApplication::setCursorFlashTime(0);
     installFontSubstitutes();
 
     WindowSet windows;
