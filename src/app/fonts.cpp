@@ -11,6 +11,11 @@ void prepareDisplayEnvironment()
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     // Without it Qt fakes no bold for the 64-px headings.
     qputenv("QT_NO_SYNTHESIZED_BOLD_LIMIT", "1");
+    // Window shapes, click-through and moves by the window manager are X11 features here; in a
+    // Wayland session with XWayland the program goes through X11 unless told otherwise.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY")
+        && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
 void installFontSubstitutes()
