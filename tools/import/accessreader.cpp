@@ -582,6 +582,26 @@ Result<AccessDatabase> readAccessFile(const QString &path, const AccessReadOptio
 
     if (!mdb_read_catalog(mdb.get(), MDB_ANY))
         return makeError(u"Не удалось прочитать список таблиц файла %1"_s.arg(quoted(path)));
+    // The library stops quietly at a page it cannot read, which would drop tables from the list
+    // unnoticed: every row of the catalog (always defined on page 2) must have been read.
+    {
+        MdbCatalogEntry catalog{};
+        catalog.mdb = mdb.get();
+        std::strcpy(catalog.object_name, "MSysObjects");
+        catalog.object_type = MDB_TABLE;
+        catalog.table_pg = 2;
+        TableDefPtr objects(mdb_read_table(&catalog));
+        if (!objects || !mdb_read_columns(objects.get()))
+            return makeError(u"Не удалось прочитать список таблиц файла %1"_s.arg(quoted(path)));
+        unsigned rows = 0;
+        mdb_rewind_table(objects.get());
+        while (mdb_fetch_row(objects.get()))
+            ++rows;
+        if (rows != objects->num_rows) {
+            return makeError(u"Список таблиц файла %1 прочитан не полностью — файл повреждён"_s.arg(
+                quoted(path)));
+        }
+    }
     TableReader reader(mdb.get(), options, jet3Decoder.get());
     for (unsigned i = 0; i < mdb->num_catalog; ++i) {
         auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(mdb->catalog, i));
@@ -599,5 +619,7 @@ Result<AccessDatabase> readAccessFile(const QString &path, const AccessReadOptio
             progress(*table);
         database.tables.append(std::move(*table));
     }
+    if (database.tables.isEmpty())
+        return makeError(u"В файле %1 нет ни одной таблицы"_s.arg(quoted(path)));
     return database;
 }

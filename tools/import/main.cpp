@@ -116,6 +116,12 @@ int main(int argc, char *argv[])
                     "--force"_s.arg(destination));
     }
 
+    if (!QFileInfo(destinationInfo.absolutePath()).isDir()) {
+        return fail(WriteFailed,
+                    u"папка «%1» не существует; файл «%2» не создан"_s.arg(
+                        destinationInfo.absolutePath(), destination));
+    }
+
     out() << u"Чтение «%1»…"_s.arg(source) << Qt::endl;
     Result<AccessDatabase> database
         = readAccessFile(source, readOptions, [](const AccessTable &table) {

@@ -1,0 +1,344 @@
+// group305-import run as the group runs it: on the Access fixture, again over its own result,
+// and on files that are damaged or not Access at all.
+
+#include "data/dataset.h"
+#include "data/groupdatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Closer
+{
+    void operator()(sqlite3 *db) const { sqlite3_close(db); }
+};
+using Connection = std::unique_ptr<sqlite3, Closer>;
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run import(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(G305_IMPORT_COMMAND), arguments);
+    Run run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QString fixture()
+{
+    return qEnvironmentVariable("G305_FIXTURES") + u"/group-jet4.mdb"_s;
+}
+
+// One value as SQLite gives it back: its storage class and text, so NULL, '' and 0 differ.
+QString value(sqlite3 *db, const QString &sql)
+{
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &statement, nullptr)
+        != SQLITE_OK) {
+        return u"error: "_s + QString::fromUtf8(sqlite3_errmsg(db));
+    }
+    QString result = u"no row"_s;
+    if (sqlite3_step(statement) == SQLITE_ROW) {
+        static const char *const classes[] = {"", "integer", "real", "text", "blob", "null"};
+        result = QString::fromUtf8(classes[sqlite3_column_type(statement, 0)]) + u':'
+            + QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+    }
+    sqlite3_finalize(statement);
+    return result;
+}
+
+QStringList entries(const QString &directory)
+{
+    return QDir(directory).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+class TestImport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void everyTableWithItsRows_data();
+    void everyTableWithItsRows();
+    void columnTypes_data();
+    void columnTypes();
+    void values_data();
+    void values();
+    void primaryKeyKeepsNumbering();
+    void reportsProgressAndCounts();
+    void theProgramOpensTheLists();
+    void refusesToOverwrite();
+    void forceReplaces();
+    void refusesToReplaceItsOwnSource();
+    void badInputLeavesNoFile_data();
+    void badInputLeavesNoFile();
+    void badArguments();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_file;
+    Run m_run;
+    Connection m_db;
+};
+
+void TestImport::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_file = m_dir.filePath(u"305.mdb"_s);
+    m_run = import({fixture(), m_file});
+    QVERIFY2(m_run.exitCode == 0, qPrintable(m_run.err));
+    QCOMPARE(entries(m_dir.path()), QStringList{u"305.mdb"_s});
+    sqlite3 *db = nullptr;
+    QCOMPARE(
+        sqlite3_open_v2(QFile::encodeName(m_file).constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+        SQLITE_OK);
+    m_db.reset(db);
+    QCOMPARE(value(db, u"PRAGMA integrity_check"_s), u"text:ok"_s);
+}
+
+void TestImport::everyTableWithItsRows_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("girls") << u"Список девочек"_s << 8;
+    QTest::newRow("boys") << u"Список мальчиков"_s << 6;
+    QTest::newRow("state-funded") << u"Бюджетная форма"_s << 10;
+    QTest::newRow("fee-paying") << u"Платная форма"_s << 4;
+    QTest::newRow("305") << u"305"_s << 14;
+}
+
+void TestImport::everyTableWithItsRows()
+{
+    QFETCH(QString, table);
+    QFETCH(int, rows);
+    QCOMPARE(value(m_db.get(), u"SELECT count(*) FROM \"%1\""_s.arg(table)),
+             u"integer:%1"_s.arg(rows));
+    QCOMPARE(value(m_db.get(),
+                   u"SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                   "AND name NOT LIKE 'sqlite%'"_s),
+             u"integer:5"_s);
+}
+
+void TestImport::columnTypes_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("declared");
+    QTest::newRow("text with its length") << u"Список девочек"_s << u"Фамилия"_s << u"TEXT(255)"_s;
+    QTest::newRow("form") << u"Платная форма"_s << u"Форма"_s << u"TEXT(255)"_s;
+    QTest::newRow("AutoNumber") << u"305"_s << u"Код"_s << u"INTEGER"_s;
+    QTest::newRow("Long") << u"305"_s << u"Год"_s << u"INTEGER"_s;
+    QTest::newRow("Date/Time") << u"305"_s << u"Дата рождения"_s << u"DATETIME"_s;
+    QTest::newRow("Currency") << u"305"_s << u"Стипендия"_s << u"CURRENCY"_s;
+    QTest::newRow("Yes/No") << u"305"_s << u"Староста"_s << u"BOOLEAN"_s;
+    QTest::newRow("Memo") << u"305"_s << u"Примечание"_s << u"TEXT"_s;
+}
+
+void TestImport::columnTypes()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QString, declared);
+    QCOMPARE(
+        value(m_db.get(),
+              u"SELECT type FROM pragma_table_info('%1') WHERE name = '%2'"_s.arg(table, column)),
+        u"text:"_s + declared);
+}
+
+void TestImport::values_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("stored");
+    const QString row = u"SELECT %1 FROM \"305\" WHERE Код = %2"_s;
+    QTest::newRow("Cyrillic surname") << row.arg(u"Фамилия"_s, u"1"_s) << u"text:Колымова"_s;
+    QTest::newRow("Cyrillic given name") << row.arg(u"Имя"_s, u"1"_s) << u"text:Велина"_s;
+    QTest::newRow("sex") << row.arg(u"Пол"_s, u"1"_s) << u"text:ж"_s;
+    QTest::newRow("year") << row.arg(u"Год"_s, u"1"_s) << u"integer:1994"_s;
+    QTest::newRow("date") << row.arg(u"\"Дата рождения\""_s, u"1"_s) << u"text:1994-01-01"_s;
+    QTest::newRow("currency NULL") << row.arg(u"Стипендия"_s, u"1"_s) << u"null:"_s;
+    QTest::newRow("currency exact") << row.arg(u"Стипендия"_s, u"2"_s) << u"real:1500.5"_s;
+    QTest::newRow("No") << row.arg(u"Староста"_s, u"1"_s) << u"integer:0"_s;
+    QTest::newRow("Yes is -1 as in Access") << row.arg(u"Староста"_s, u"6"_s) << u"integer:-1"_s;
+    QTest::newRow("empty text stays empty") << row.arg(u"Примечание"_s, u"1"_s) << u"text:"_s;
+    QTest::newRow("NULL stays NULL") << row.arg(u"Примечание"_s, u"2"_s) << u"null:"_s;
+    QTest::newRow("255 letters") << row.arg(u"Примечание"_s, u"3"_s)
+                                 << u"text:"_s + QString(255, QChar(0x042F));
+    QTest::newRow("apostrophes and quotes")
+        << row.arg(u"Примечание"_s, u"4"_s) << u"text:Строка с 'апострофом' и \"кавычками\""_s;
+    QTest::newRow("Ё") << row.arg(u"Фамилия"_s, u"4"_s) << u"text:Ёлкина"_s;
+    QTest::newRow("date before 1900")
+        << row.arg(u"\"Дата рождения\""_s, u"5"_s) << u"text:1899-12-29"_s;
+    QTest::newRow("ё inside") << row.arg(u"Имя"_s, u"6"_s) << u"text:Алёна"_s;
+    QTest::newRow("boy") << row.arg(u"Фамилия || ' ' || Имя || ' ' || Пол"_s, u"9"_s)
+                         << u"text:Варенов Ростислан м"_s;
+    QTest::newRow("list row")
+        << u"SELECT Национальность FROM \"Список мальчиков\" WHERE Фамилия = 'Ким'"_s
+        << u"text:кореец"_s;
+}
+
+void TestImport::values()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, stored);
+    QCOMPARE(value(m_db.get(), sql), stored);
+}
+
+void TestImport::primaryKeyKeepsNumbering()
+{
+    QCOMPARE(value(m_db.get(), u"SELECT pk FROM pragma_table_info('305') WHERE name = 'Код'"_s),
+             u"integer:1"_s);
+    // An AutoNumber never hands a number out twice; the next one follows the highest.
+    QCOMPARE(value(m_db.get(), u"SELECT seq FROM sqlite_sequence WHERE name = '305'"_s),
+             u"integer:14"_s);
+    QCOMPARE(value(m_db.get(),
+                   u"SELECT sql LIKE '%AUTOINCREMENT%' FROM sqlite_master "
+                   "WHERE name = '305'"_s),
+             u"integer:1"_s);
+}
+
+void TestImport::reportsProgressAndCounts()
+{
+    for (const QString &line :
+         {u"  Список девочек: 4 столбца, 8 строк"_s, u"  305: 9 столбцов, 14 строк"_s,
+          u"Готово (Jet 4): 5 таблиц, 42 строки."_s, u"  Платная форма — 4 строки"_s,
+          u"  305 — 14 строк"_s}) {
+        QVERIFY2(m_run.out.contains(line + u'\n'), qPrintable(line + u"\n---\n"_s + m_run.out));
+    }
+}
+
+// The group lists window opens its four tables by name from "305.mdb" in the current folder.
+void TestImport::theProgramOpensTheLists()
+{
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+    const QList<int> expected = {8, 6, 10, 4};
+    for (qsizetype i = 0; i < groupLists().size(); ++i) {
+        const GroupList &list = groupLists().at(i);
+        TableDataset dataset(list.datasetName, list.tableName, list.fieldNames);
+        dataset.setConnectionString(defaultConnectionString(list.connection));
+        const Status opened = dataset.open();
+        QVERIFY2(opened.ok(), qPrintable(opened.ok() ? QString() : opened.errorMessage()));
+        QCOMPARE(dataset.recordCount(), expected.at(i));
+    }
+    QVERIFY(QDir::setCurrent(previous));
+}
+
+void TestImport::refusesToOverwrite()
+{
+    QFile file(m_file);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    const Run again = import({fixture(), m_file});
+    QCOMPARE(again.exitCode, 3);
+    QVERIFY2(again.err.contains(u"уже существует"_s), qPrintable(again.err));
+    QVERIFY(again.err.contains(u"--force"_s));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    QCOMPARE(entries(m_dir.path()), QStringList{u"305.mdb"_s});
+}
+
+void TestImport::forceReplaces()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"305.mdb"_s);
+    QFile stale(target);
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.write("not a database");
+    stale.close();
+    const Run forced = import({u"--force"_s, fixture(), target});
+    QCOMPARE(forced.exitCode, 0);
+    QCOMPARE(entries(dir.path()), QStringList{u"305.mdb"_s});
+    sqlite3 *raw = nullptr;
+    QCOMPARE(
+        sqlite3_open_v2(QFile::encodeName(target).constData(), &raw, SQLITE_OPEN_READONLY, nullptr),
+        SQLITE_OK);
+    Connection db(raw);
+    QCOMPARE(value(raw, u"SELECT count(*) FROM \"305\""_s), u"integer:14"_s);
+}
+
+void TestImport::refusesToReplaceItsOwnSource()
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(u"305.mdb"_s);
+    QVERIFY(QFile::copy(fixture(), copy));
+    const Run run = import({u"--force"_s, copy, copy});
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY(!run.err.isEmpty());
+    QFile file(copy);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QFile original(fixture());
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), original.readAll());
+}
+
+void TestImport::badInputLeavesNoFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+    QFile file(fixture());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray access = file.readAll();
+    QByteArray catalogGarbled = access;
+    catalogGarbled.replace(2 * 4096, 4096, QByteArray(4096, char(0xab)));
+    QTest::newRow("text file") << QByteArray("Фамилия;Имя\nКим;Артём\n")
+                               << u"не база данных Access"_s;
+    QTest::newRow("empty file") << QByteArray() << u"не база данных Access"_s;
+    QTest::newRow("header only") << access.left(3000) << u"список таблиц"_s;
+    QTest::newRow("catalog cut short") << access.left(8 * 4096) << u"повреждён"_s;
+    QTest::newRow("table pages missing") << access.left(28 * 4096) << u"повреждён"_s;
+    QTest::newRow("catalog garbled") << catalogGarbled << u"список таблиц"_s;
+}
+
+void TestImport::badInputLeavesNoFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString source = dir.filePath(u"старая база.mdb"_s);
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    const Run run = import({source, dir.filePath(u"305.mdb"_s)});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains(message, Qt::CaseInsensitive), qPrintable(run.err));
+    QCOMPARE(entries(dir.path()), QStringList{u"старая база.mdb"_s});
+}
+
+void TestImport::badArguments()
+{
+    QTemporaryDir dir;
+    QCOMPARE(import({}).exitCode, 1);
+    QCOMPARE(import({fixture()}).exitCode, 1);
+    QCOMPARE(import({u"--bogus"_s, fixture(), dir.filePath(u"a.mdb"_s)}).exitCode, 1);
+    QCOMPARE(import({dir.filePath(u"нет такого.mdb"_s), dir.filePath(u"a.mdb"_s)}).exitCode, 2);
+    const Run noFolder = import({fixture(), dir.filePath(u"нет/305.mdb"_s)});
+    QCOMPARE(noFolder.exitCode, 4);
+    QVERIFY(noFolder.err.contains(u"не существует"_s));
+    QVERIFY(entries(dir.path()).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestImport)
+#include "tst_import.moc"
