@@ -41,8 +41,10 @@ TForm1::TForm1() : TFormBase(windowChrome(1))
     bind(Image2, &SurfaceControl::mouseDown, &TForm1::Image2MouseDown);
 
     MainMenu1 = named(new QMenuBar, u"MainMenu1"_s);
-    // The menu bar keeps the desktop's menu font, not the window's.
+    // The menu bar keeps the desktop's menu font, not the window's, and lies outside the client
+    // area, where the popup menu opens.
     MainMenu1->setFont(QApplication::font(MainMenu1));
+    MainMenu1->setContextMenuPolicy(Qt::PreventContextMenu);
     N2 = named(MainMenu1->addAction(u"Главная"_s), u"N2"_s);
     Open1 = named(MainMenu1->addMenu(u"Проект"_s), u"Open1"_s);
     N12 = named(Open1->addAction(u"Наша команда"_s), u"N12"_s);

@@ -19,7 +19,7 @@ std::array<MemberPageDesign, 4> makeDesigns()
     const PictureOptions natural;
     // clang-format off
     return {{
-        // form  window font  Image1                    display       SpeedButton1  Memo1                     Memo1 lines
+        // form, window font, Image1 place and size, its display, SpeedButton1 place, Memo1 place and size, Memo1 lines
         {4, corsiva, QRect(-8, 0, 321, 393),   proportional(), {356, 224}, QRect(344, 104, 169, 105), {u"Варенов "_s, u"Ростислан "_s, u"студент группы "_s, u"305к"_s}},
         {5, times,   QRect(0, 0, 361, 497),    stretched(),    {422, 272}, QRect(368, 176, 225, 89),  {u"Колымова Велина"_s, u"студентка группы "_s, u"305к"_s, QString()}},
         {6, times,   QRect(0, -56, 377, 457),  natural,        {430, 288}, QRect(408, 192, 185, 89),  {u"Пасторен Умила"_s, u"студентка "_s, u"группы 305к"_s}},

@@ -225,20 +225,29 @@ private Q_SLOTS:
     {
         QTest::addColumn<QPoint>("at");
         QTest::addColumn<bool>("schedule");
-        QTest::newRow("home picture") << QPoint(300, 300) << false;
-        QTest::newRow("uncovered right columns") << QPoint(741, 300) << false;
-        QTest::newRow("schedule picture") << QPoint(300, 300) << true;
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("home picture") << QPoint(300, 300) << false << true;
+        QTest::newRow("uncovered right columns") << QPoint(741, 300) << false << true;
+        QTest::newRow("schedule picture") << QPoint(300, 300) << true << true;
+        QTest::newRow("schedule's uncovered rows") << QPoint(300, 500) << true << true;
+        QTest::newRow("menu bar") << QPoint(400, -5) << false << false;
     }
 
     void popupOnTheMainWindow()
     {
         QFETCH(QPoint, at);
         QFETCH(bool, schedule);
+        QFETCH(bool, opens);
         Form1->Show();
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
         if (schedule)
             Form1->N1->trigger();
         clickAt(Form1, at, Qt::RightButton);
+        if (!opens) {
+            QTest::qWait(50);
+            QVERIFY(!Form1->PopupMenu1->isVisible());
+            return;
+        }
         QTRY_VERIFY(Form1->PopupMenu1->isVisible());
         Form1->PopupMenu1->close();
     }
