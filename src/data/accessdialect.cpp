@@ -1531,6 +1531,31 @@ struct Item
     QString word; // Boundary: the keyword in capitals, or the operator
 };
 
+bool hasAggregate(const QList<Node> &nodes)
+{
+    static const QSet<QString> aggregates
+        = {u"COUNT"_s, u"SUM"_s,   u"AVG"_s,   u"MIN"_s, u"MAX"_s,         u"FIRST"_s,
+           u"LAST"_s,  u"TOTAL"_s, u"STDEV"_s, u"VAR"_s, u"GROUP_CONCAT"_s};
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        const Node &node = nodes.at(i);
+        if (aggregates.contains(node.upper()) && i + 1 < nodes.size() && nodes.at(i + 1).isGroup())
+            return true;
+        if (node.isGroup() && hasAggregate(node.children))
+            return true;
+    }
+    return false;
+}
+
+bool hasStar(const QList<Node> &nodes)
+{
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        if (nodes.at(i).kind == TokenKind::Operator && nodes.at(i).text == u"*"_s
+            && (i == 0 || nodes.at(i - 1).text == u","_s || nodes.at(i - 1).text == u"."_s))
+            return true;
+    }
+    return false;
+}
+
 class Translator
 {
 public:
@@ -1582,8 +1607,11 @@ QList<Item> Translator::items(const QList<Node> &nodes, Clause clause)
                                                             {u"RIGHT"_s, u"access_right"_s}};
             const QString name = renamed.value(upper, node.text);
             item.kind = Item::Value;
-            item.text = name
-                + renderGroup(nodes.at(++i), clause == Clause::From ? Clause::Other : clause);
+            // Min and Max of texts compare them as the conditions do.
+            const Clause arguments = upper == u"MIN"_s || upper == u"MAX"_s
+                ? Clause::Where
+                : (clause == Clause::From ? Clause::Other : clause);
+            item.text = name + renderGroup(nodes.at(++i), arguments);
         } else if (node.kind == TokenKind::Word && (upper == u"TRUE"_s || upper == u"FALSE"_s)) {
             item.kind = Item::Value;
             item.text = upper == u"TRUE"_s ? u"-1"_s : u"0"_s;
@@ -1852,6 +1880,7 @@ QString Translator::renderQuery(const QList<Node> &nodes, bool outermost)
     bool compound = false;
     int tops = 0;
     bool distinct = false;
+    qsizetype distinctAt = -1;
     QString topCount;
     bool topPercent = false;
     for (qsizetype i = 0; i < nodes.size(); ++i) {
@@ -1872,7 +1901,10 @@ QString Translator::renderQuery(const QList<Node> &nodes, bool outermost)
             while (i + 1 < nodes.size()
                    && (nodes.at(i + 1).upper() == u"DISTINCT"_s
                        || nodes.at(i + 1).upper() == u"ALL"_s)) {
-                distinct = distinct || nodes.at(i + 1).upper() == u"DISTINCT"_s;
+                if (nodes.at(i + 1).upper() == u"DISTINCT"_s && !distinct) {
+                    distinct = true;
+                    distinctAt = segments.size() - 1;
+                }
                 segments.last().header.append(nodes.at(++i));
             }
             if (i + 1 < nodes.size() && nodes.at(i + 1).upper() == u"TOP"_s) {
@@ -1910,6 +1942,30 @@ QString Translator::renderQuery(const QList<Node> &nodes, bool outermost)
         }
     }
 
+    // DISTINCT compares texts byte by byte in SQLite; grouping by every column with the text
+    // comparison gives the rows Access gives. A query that already groups or sums keeps it.
+    bool groupPending = false;
+    if (distinct && !compound) {
+        groupPending = true;
+        for (const Segment &segment : segments) {
+            if (segment.clause == Clause::GroupBy || segment.clause == Clause::Having)
+                groupPending = false;
+            if (segment.clause == Clause::SelectList
+                && (hasAggregate(segment.body) || hasStar(segment.body)))
+                groupPending = false;
+        }
+        if (groupPending) {
+            QList<Node> &header = segments[distinctAt].header;
+            for (qsizetype k = 0; k < header.size(); ++k) {
+                if (header.at(k).upper() == u"DISTINCT"_s) {
+                    header.removeAt(k);
+                    break;
+                }
+            }
+            distinct = false;
+        }
+    }
+
     // The first SELECT names the result's columns: each expression without a name of its own
     // is called Expr1000, Expr1001, … as Access calls it.
     QStringList selectExpressions;
@@ -1920,7 +1976,21 @@ QString Translator::renderQuery(const QList<Node> &nodes, bool outermost)
     QList<QList<Item>> orderTerms;
     bool hasLimit = false;
     QString text;
+    const auto distinctGroup = [&selectExpressions]() {
+        QStringList keys;
+        for (const QString &expression : std::as_const(selectExpressions))
+            keys.append(u'(' + expression + u") COLLATE "_s + QLatin1StringView(textCollation));
+        return u" GROUP BY "_s + keys.join(u", "_s);
+    };
     for (const Segment &segment : segments) {
+        if (groupPending
+            && (segment.clause == Clause::OrderBy || segment.clause == Clause::Limit
+                || (segment.clause == Clause::Other && !segment.header.isEmpty()))) {
+            const QString group = distinctGroup();
+            text += group;
+            fromToHaving += group;
+            groupPending = false;
+        }
         QString header;
         for (const Node &node : segment.header)
             header += node.space + node.text;
@@ -1988,6 +2058,16 @@ QString Translator::renderQuery(const QList<Node> &nodes, bool outermost)
         text += header + body;
     }
 
+    if (groupPending) {
+        QString end;
+        while (!text.isEmpty() && (text.back() == u';' || text.back().isSpace())) {
+            end.prepend(text.back());
+            text.chop(1);
+        }
+        const QString group = distinctGroup();
+        text += group + end;
+        fromToHaving += group;
+    }
     if (tops == 0)
         return text;
     if (tops > 1 || compound) {

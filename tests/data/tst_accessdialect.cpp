@@ -147,6 +147,14 @@ void TestAccessDialect::answers_data()
     QTest::newRow("GROUP BY folds case")
         << u"SELECT UCase(x), Count(*) AS n FROM Проверка GROUP BY x ORDER BY x"_s
         << u"ВЕЛИНА|3;ЕЖ|1;ЕЛЬ|1;ЁЖ|2;ЁЛКА|1;ЖУК|1"_s;
+    QTest::newRow("DISTINCT folds case")
+        << u"SELECT Count(*) FROM (SELECT DISTINCT x FROM Проверка)"_s << u"6"_s;
+    QTest::newRow("DISTINCT with ORDER BY")
+        << u"SELECT DISTINCT Пол FROM [305] ORDER BY Пол DESC"_s << u"м;ж"_s;
+    QTest::newRow("DISTINCT TOP") << u"SELECT DISTINCT TOP 2 Год FROM [305] ORDER BY Год"_s
+                                  << u"1994;1995"_s;
+    QTest::newRow("Min and Max of texts")
+        << u"SELECT Min(Фамилия), Max(Фамилия) FROM [305]"_s << u"Абрамова|Семёнова"_s;
     QTest::newRow("IN ignores case")
         << u"SELECT Count(*) FROM Проверка WHERE x IN ('велина', 'ЖУК')"_s << u"4"_s;
 
