@@ -1546,6 +1546,23 @@ bool hasAggregate(const QList<Node> &nodes)
     return false;
 }
 
+bool yieldsTruth(const QList<Item> &items)
+{
+    static const QSet<QString> truths
+        = {u"="_s,   u"=="_s,      u"<>"_s,   u"!="_s,   u"<"_s,     u">"_s,
+           u"<="_s,  u">="_s,      u"LIKE"_s, u"GLOB"_s, u"IS"_s,    u"IN"_s,
+           u"NOT"_s, u"BETWEEN"_s, u"AND"_s,  u"OR"_s,   u"EXISTS"_s};
+    bool truth = false;
+    for (const Item &item : items) {
+        if (item.kind != Item::Boundary)
+            continue;
+        if (item.word == u"CASE"_s)
+            return false;
+        truth = truth || truths.contains(item.word);
+    }
+    return truth;
+}
+
 bool hasStar(const QList<Node> &nodes)
 {
     for (qsizetype i = 0; i < nodes.size(); ++i) {
@@ -2009,7 +2026,6 @@ QString Translator::renderQuery(const QList<Node> &nodes, bool outermost)
             }
             for (qsizetype c = 0; c < columns.size(); ++c) {
                 const QList<Item> &column = columns.at(c);
-                QString rendered = renderItems(column);
                 bool named = false;
                 qsizetype asAt = -1;
                 for (qsizetype k = 0; k < column.size(); ++k) {
@@ -2018,10 +2034,21 @@ QString Translator::renderQuery(const QList<Node> &nodes, bool outermost)
                         asAt = k;
                     }
                 }
+                const QList<Item> expressionItems = asAt < 0 ? column : column.mid(0, asAt);
+                QString expression = renderItems(expressionItems);
+                // A comparison shown as a value is True or False, -1 or 0 in Access.
+                if (yieldsTruth(expressionItems)) {
+                    qsizetype lead = 0;
+                    while (lead < expression.size() && expression.at(lead).isSpace())
+                        ++lead;
+                    expression = expression.left(lead) + u"-("_s + expression.mid(lead) + u')';
+                }
+                QString rendered
+                    = expression + (asAt < 0 ? QString() : renderItems(column.mid(asAt)));
                 const bool plainColumn = column.size() == 1 && column.first().kind == Item::Value
                     && (column.first().isColumn || column.first().isStar);
                 if (firstSelect) {
-                    selectExpressions.append(renderItems(asAt < 0 ? column : column.mid(0, asAt)));
+                    selectExpressions.append(expression);
                     selectNames.append(asAt >= 0 && asAt + 1 < column.size()
                                            ? column.at(asAt + 1).text
                                            : (plainColumn ? column.first().plain : QString()));

@@ -243,6 +243,10 @@ void TestAccessDialect::answers_data()
         << u"SELECT -7 Mod 3, 5.5 Mod 2, 7 \\ 2"_s << u"-1|0|3"_s;
     QTest::newRow("^") << u"SELECT 2 ^ 3, -2 ^ 2, 2 ^ 3 ^ 2"_s << u"8|-4|64"_s;
     QTest::newRow("True False") << u"SELECT True, False"_s << u"-1|0"_s;
+    QTest::newRow("comparisons as values are -1 and 0")
+            << u"SELECT Фамилия LIKE 'к%', Год > 1995, Примечание Is Null AS Пусто, Год "
+               "FROM [305] WHERE Код = 1"_s
+            << u"-1|0|0|1994"_s;
     QTest::newRow("= True") << u"SELECT Код FROM [305] WHERE Староста = True"_s << u"6"_s;
     QTest::newRow("= -1") << u"SELECT Код FROM [305] WHERE Староста = -1"_s << u"6"_s;
     QTest::newRow("NOT on Yes/No")
