@@ -23,7 +23,8 @@ QPushButton *numberedButton(QWidget *parent, const QRect &geometry, const QStrin
     auto *button = new QPushButton(caption, parent);
     button->setGeometry(geometry);
     button->setFont(designFont(u"Old English Text MT"_s, 64, FontStyle::BoldItalic));
-    button->setAutoDefault(false);
+    // Enter presses the button that has the focus, as Space does.
+    button->setAutoDefault(true);
     return button;
 }
 

@@ -111,6 +111,32 @@ private Q_SLOTS:
         QCOMPARE(m_fixture->visibleWindows(), (QStringList{u"Form1"_s, page}));
     }
 
+    // The focused numbered button is pressed by Enter or Space; Tab walks 1, 2, 3, 4.
+    void keyboard_data()
+    {
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("Enter on 1") << 0 << int(Qt::Key_Return) << u"Form4"_s;
+        QTest::newRow("Space on 2") << 1 << int(Qt::Key_Space) << u"Form5"_s;
+        QTest::newRow("Enter on 4") << 3 << int(Qt::Key_Enter) << u"Form7"_s;
+        QTest::newRow("Tab wraps round to 1") << 4 << int(Qt::Key_Return) << u"Form4"_s;
+    }
+
+    void keyboard()
+    {
+        QFETCH(int, tabs);
+        QFETCH(int, key);
+        QFETCH(QString, page);
+        Form2->Show();
+        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Form2->Button1));
+        for (int i = 0; i < tabs; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QCOMPARE(m_fixture->visibleWindows(), (QStringList{u"Form1"_s, page}));
+    }
+
     void middleButtonTouchesNoNumberedButton()
     {
         const QRect middle = Form2->SpeedButton1->geometry();
