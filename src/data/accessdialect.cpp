@@ -2178,8 +2178,6 @@ Result<QString> Translator::translate(const QString &sql)
                                        : renderItems(items(*nodes, Clause::Other));
     if (!m_error.isEmpty())
         return makeError(m_error);
-    if (!nodes->isEmpty() && nodes->last().kind == TokenKind::Space)
-        text += nodes->last().space;
     return text;
 }
 
