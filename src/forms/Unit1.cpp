@@ -83,6 +83,7 @@ TForm1::TForm1() : TFormBase(windowChrome(1))
     setPopupMenu(Image1, PopupMenu1);
 
     Timer1 = named(new QTimer(this), u"Timer1"_s);
+    // A coarse timer may stretch each 10 ms tick; the title waits for 50 of them.
     Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->setInterval(10);
     bind(Timer1, &QTimer::timeout, &TForm1::Timer1Timer);

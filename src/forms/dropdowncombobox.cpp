@@ -7,6 +7,7 @@
 
 namespace {
 
+// List items all of one height, whatever the font.
 class FixedHeightDelegate final : public QStyledItemDelegate
 {
 public:
