@@ -1361,6 +1361,13 @@ Result<QList<Token>> tokenize(const QString &sql)
         } else if (c.isDigit() || (c == u'.' && i + 1 < n && sql.at(i + 1).isDigit())) {
             while (i < n && sql.at(i).isDigit())
                 ++i;
+            // 305.Фамилия names a column of the table "305"; SQLite would read 305. as a
+            // number and Фамилия as its alias.
+            if (c != u'.' && i + 1 < n && sql.at(i) == u'.'
+                && (isWordStart(sql.at(i + 1)) || sql.at(i + 1) == u'[')) {
+                tokens.append({TokenKind::Name, u'[' + sql.mid(start, i - start) + u']'});
+                continue;
+            }
             if (i < n && sql.at(i) == u'.') {
                 ++i;
                 while (i < n && sql.at(i).isDigit())

@@ -244,9 +244,9 @@ void TestAccessDialect::answers_data()
     QTest::newRow("^") << u"SELECT 2 ^ 3, -2 ^ 2, 2 ^ 3 ^ 2"_s << u"8|-4|64"_s;
     QTest::newRow("True False") << u"SELECT True, False"_s << u"-1|0"_s;
     QTest::newRow("comparisons as values are -1 and 0")
-            << u"SELECT Фамилия LIKE 'к%', Год > 1995, Примечание Is Null AS Пусто, Год "
-               "FROM [305] WHERE Код = 1"_s
-            << u"-1|0|0|1994"_s;
+        << u"SELECT Фамилия LIKE 'к%', Год > 1995, Примечание Is Null AS Пусто, Год "
+           "FROM [305] WHERE Код = 1"_s
+        << u"-1|0|0|1994"_s;
     QTest::newRow("= True") << u"SELECT Код FROM [305] WHERE Староста = True"_s << u"6"_s;
     QTest::newRow("= -1") << u"SELECT Код FROM [305] WHERE Староста = -1"_s << u"6"_s;
     QTest::newRow("NOT on Yes/No")
@@ -269,6 +269,8 @@ void TestAccessDialect::answers_data()
     QTest::newRow("brackets and qualified names")
         << u"SELECT [305].[Фамилия], [Дата рождения] FROM [305] WHERE [305].Код = 5"_s
         << u"Абрамова|1899-12-29"_s;
+    QTest::newRow("table named by digits qualifies a column")
+        << u"SELECT 305.Фамилия FROM 305 WHERE 305.Код = 2"_s << u"Пасторен"_s;
     QTest::newRow("empty text is not Null")
         << u"SELECT Count(*) FROM [305] WHERE Примечание = ''"_s << u"1"_s;
     QTest::newRow("Is Null") << u"SELECT Код FROM [305] WHERE Примечание Is Null"_s << u"2"_s;
