@@ -447,6 +447,12 @@ void TestDBGrid::typingIntoEmptyListStartsARecord()
     auto table = openGirls();
     makeGrid(table.get(), declaredList());
     QCOMPARE(m_grid->model()->rowCount(), 0);
+    // Down and Esc on an empty list: a new record, then none.
+    typeKey(Qt::Key_Down);
+    QCOMPARE(m_grid->model()->rowCount(), 1);
+    QCOMPARE(m_source->state(), DatasetModel::EditState::Insert);
+    typeKey(Qt::Key_Escape);
+    QCOMPARE(m_grid->model()->rowCount(), 0);
     typeText(u"Первая"_s);
     QCOMPARE(m_grid->model()->rowCount(), 1);
     typeKey(Qt::Key_Tab);
@@ -459,18 +465,25 @@ void TestDBGrid::typingIntoEmptyListStartsARecord()
 void TestDBGrid::ctrlDeleteAsks_data()
 {
     QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("inEditor");
     QTest::addColumn<QString>("left");
-    QTest::newRow("OK") << int(QMessageBox::AcceptRole) << u"2"_s;
-    QTest::newRow("Cancel") << int(QMessageBox::RejectRole) << u"3"_s;
+    QTest::newRow("OK") << int(QMessageBox::AcceptRole) << false << u"2"_s;
+    QTest::newRow("Cancel") << int(QMessageBox::RejectRole) << false << u"3"_s;
+    QTest::newRow("OK from the cell editor") << int(QMessageBox::AcceptRole) << true << u"2"_s;
 }
 
 void TestDBGrid::ctrlDeleteAsks()
 {
     QFETCH(int, answer);
+    QFETCH(bool, inEditor);
     QFETCH(QString, left);
     auto table = openGirls();
     makeGrid(table.get(), declaredList());
     select(1, 2);
+    if (inEditor) {
+        typeText(u"х"_s);
+        QVERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+    }
     BoxAnswerer boxes{QMessageBox::ButtonRole(answer)};
     typeKey(Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(boxes.texts, QStringList{u"Delete record?"_s});
