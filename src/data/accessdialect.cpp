@@ -862,6 +862,208 @@ void dateSerialFunction(sqlite3_context *context, int, sqlite3_value **argv)
     resultText(context, momentText(Moment{date, 0}));
 }
 
+// DateAdd, DateDiff and DatePart name their unit as Access does: yyyy, q, m, y, d, w, ww, h, n, s.
+enum class Interval { Year, Quarter, Month, DayOfYear, Day, Weekday, Week, Hour, Minute, Second };
+
+std::optional<Interval> intervalOf(sqlite3_value *value)
+{
+    static const QHash<QString, Interval> names
+        = {{u"yyyy"_s, Interval::Year},   {u"q"_s, Interval::Quarter}, {u"m"_s, Interval::Month},
+           {u"y"_s, Interval::DayOfYear}, {u"d"_s, Interval::Day},     {u"w"_s, Interval::Weekday},
+           {u"ww"_s, Interval::Week},     {u"h"_s, Interval::Hour},    {u"n"_s, Interval::Minute},
+           {u"s"_s, Interval::Second}};
+    const auto found = names.constFind(valueText(value).trimmed().toLower());
+    if (found == names.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+qint64 absoluteSeconds(const Moment &moment)
+{
+    return moment.date.toJulianDay() * 86400 + moment.seconds;
+}
+
+Moment fromAbsoluteSeconds(qint64 seconds)
+{
+    const qint64 day = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+    return Moment{QDate::fromJulianDay(day), int(seconds - day * 86400)};
+}
+
+// Sunday starts a week, as Access counts by default.
+QDate weekStart(const QDate &date)
+{
+    return date.addDays(-(date.dayOfWeek() % 7));
+}
+
+bool intervalArguments(sqlite3_context *context, sqlite3_value *interval,
+                       std::initializer_list<sqlite3_value *> moments, const char *function,
+                       Interval *unit, QList<Moment> *read)
+{
+    const std::optional<Interval> parsed = intervalOf(interval);
+    if (!parsed) {
+        fail(context,
+             u"Недопустимый интервал «%1» в функции %2"_s.arg(valueText(interval),
+                                                              QLatin1StringView(function)));
+        return false;
+    }
+    *unit = *parsed;
+    for (sqlite3_value *value : moments) {
+        const std::optional<Moment> moment = valueMoment(value);
+        if (!moment) {
+            fail(context, u"Несоответствие типов: «%1» — не дата"_s.arg(valueText(value)));
+            return false;
+        }
+        read->append(*moment);
+    }
+    return true;
+}
+
+void dateAddFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return failNull(context, "DateAdd");
+    if (isNull(argv[2]))
+        return sqlite3_result_null(context);
+    const std::optional<double> number = valueNumber(argv[1]);
+    if (!number || std::fabs(*number) > 1e9)
+        return failType(context, "DateAdd");
+    const qint64 n = qint64(roundHalfEven(*number));
+    Interval unit;
+    QList<Moment> moments;
+    if (!intervalArguments(context, argv[0], {argv[2]}, "DateAdd", &unit, &moments))
+        return;
+    Moment moment = moments.first();
+    switch (unit) {
+    case Interval::Year:
+        moment.date = moment.date.addYears(int(n));
+        break;
+    case Interval::Quarter:
+        moment.date = moment.date.addMonths(int(n * 3));
+        break;
+    case Interval::Month:
+        moment.date = moment.date.addMonths(int(n));
+        break;
+    case Interval::DayOfYear:
+    case Interval::Day:
+    case Interval::Weekday:
+        moment.date = moment.date.addDays(n);
+        break;
+    case Interval::Week:
+        moment.date = moment.date.addDays(n * 7);
+        break;
+    case Interval::Hour:
+        moment = fromAbsoluteSeconds(absoluteSeconds(moment) + n * 3600);
+        break;
+    case Interval::Minute:
+        moment = fromAbsoluteSeconds(absoluteSeconds(moment) + n * 60);
+        break;
+    case Interval::Second:
+        moment = fromAbsoluteSeconds(absoluteSeconds(moment) + n);
+        break;
+    }
+    if (!moment.date.isValid() || moment.date.year() < 100 || moment.date.year() > 9999)
+        return fail(context, u"Недопустимый аргумент функции DateAdd"_s);
+    resultText(context, momentText(moment));
+}
+
+// DateDiff counts the boundaries of the unit between the two moments: DateDiff("yyyy",
+// #12/31/1994#, #1/1/1995#) is 1.
+void dateDiffFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return failNull(context, "DateDiff");
+    if (isNull(argv[1]) || isNull(argv[2]))
+        return sqlite3_result_null(context);
+    Interval unit;
+    QList<Moment> moments;
+    if (!intervalArguments(context, argv[0], {argv[1], argv[2]}, "DateDiff", &unit, &moments))
+        return;
+    const Moment &a = moments.at(0);
+    const Moment &b = moments.at(1);
+    qint64 result = 0;
+    switch (unit) {
+    case Interval::Year:
+        result = b.date.year() - a.date.year();
+        break;
+    case Interval::Quarter:
+        result = (b.date.year() * 4 + (b.date.month() - 1) / 3)
+            - (a.date.year() * 4 + (a.date.month() - 1) / 3);
+        break;
+    case Interval::Month:
+        result = (b.date.year() * 12 + b.date.month()) - (a.date.year() * 12 + a.date.month());
+        break;
+    case Interval::DayOfYear:
+    case Interval::Day:
+        result = a.date.daysTo(b.date);
+        break;
+    case Interval::Weekday:
+        result = a.date.daysTo(b.date) / 7;
+        break;
+    case Interval::Week:
+        result = weekStart(a.date).daysTo(weekStart(b.date)) / 7;
+        break;
+    case Interval::Hour:
+        result = (b.date.toJulianDay() * 24 + b.seconds / 3600)
+            - (a.date.toJulianDay() * 24 + a.seconds / 3600);
+        break;
+    case Interval::Minute:
+        result = (b.date.toJulianDay() * 1440 + b.seconds / 60)
+            - (a.date.toJulianDay() * 1440 + a.seconds / 60);
+        break;
+    case Interval::Second:
+        result = absoluteSeconds(b) - absoluteSeconds(a);
+        break;
+    }
+    sqlite3_result_int64(context, result);
+}
+
+void datePartFunctionByName(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return failNull(context, "DatePart");
+    if (isNull(argv[1]))
+        return sqlite3_result_null(context);
+    Interval unit;
+    QList<Moment> moments;
+    if (!intervalArguments(context, argv[0], {argv[1]}, "DatePart", &unit, &moments))
+        return;
+    const Moment &m = moments.first();
+    qint64 result = 0;
+    switch (unit) {
+    case Interval::Year:
+        result = m.date.year();
+        break;
+    case Interval::Quarter:
+        result = (m.date.month() - 1) / 3 + 1;
+        break;
+    case Interval::Month:
+        result = m.date.month();
+        break;
+    case Interval::DayOfYear:
+        result = m.date.dayOfYear();
+        break;
+    case Interval::Day:
+        result = m.date.day();
+        break;
+    case Interval::Weekday:
+        result = m.date.dayOfWeek() % 7 + 1;
+        break;
+    case Interval::Week:
+        result = weekStart(QDate(m.date.year(), 1, 1)).daysTo(weekStart(m.date)) / 7 + 1;
+        break;
+    case Interval::Hour:
+        result = m.seconds / 3600;
+        break;
+    case Interval::Minute:
+        result = m.seconds / 60 % 60;
+        break;
+    case Interval::Second:
+        result = m.seconds % 60;
+        break;
+    }
+    sqlite3_result_int64(context, result);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Format for the simple cases: named formats, digits (0 # , . %), dates (d m y h n s with
 // / and : as separators) and @ > < for texts, under Russian regional settings.
@@ -1160,6 +1362,9 @@ const FunctionEntry functions[] = {
     {"second", 1, datePartFunction<Part::Second>, true},
     {"weekday", 1, datePartFunction<Part::Weekday>, true},
     {"dateserial", 3, dateSerialFunction, true},
+    {"dateadd", 3, dateAddFunction, true},
+    {"datediff", 3, dateDiffFunction, true},
+    {"datepart", 2, datePartFunctionByName, true},
     // Without arguments these are Access's local clock; date(x) and time(x) stay SQLite's.
     {"now", 0, nowFunction, false},
     {"date", 0, dateFunction, false},

@@ -214,6 +214,23 @@ void TestAccessDialect::answers_data()
         << u"1899|12|29"_s;
     QTest::newRow("Year in a condition")
         << u"SELECT Count(*) FROM [305] WHERE Year([Дата рождения]) = 1995"_s << u"3"_s;
+    QTest::newRow("DateDiff counts boundaries")
+        << u"SELECT DateDiff('yyyy', #12/31/1994#, #1/1/1995#), DateDiff('m', #1/31/1995#, "
+           "#3/1/1995#), DateDiff('d', #1995-02-27#, #1995-03-01#), DateDiff('ww', "
+           "#2026-12-19#, #2026-12-20#)"_s
+        << u"1|2|2|1"_s;
+    QTest::newRow("DateDiff for ages")
+        << u"SELECT Фамилия FROM [305] WHERE DateDiff(\"yyyy\", [Дата рождения], "
+           "#2000-01-01#) > 100"_s
+        << u"Абрамова"_s;
+    QTest::newRow("DateAdd keeps the month's end")
+        << u"SELECT DateAdd('m', 1, #1/31/1995#), DateAdd('yyyy', 1, #2/29/1996#), "
+           "DateAdd('h', 25, #1995-01-01#), DateAdd('d', 1, #12/29/1899#)"_s
+        << u"1995-02-28|1997-02-28|1995-01-02 01:00:00|1899-12-30"_s;
+    QTest::newRow("DatePart")
+        << u"SELECT DatePart('q', [Дата рождения]), DatePart('y', [Дата рождения]), "
+           "DatePart('w', [Дата рождения]) FROM [305] WHERE Код = 2"_s
+        << u"1|39|4"_s;
     QTest::newRow("Round to even")
         << u"SELECT Round(2.5), Round(3.5), Round(2.25, 1)"_s << u"2|4|2.2"_s;
     QTest::newRow("Format date")
@@ -329,6 +346,7 @@ void TestAccessDialect::refused_data()
     QTest::newRow("Mid from zero") << u"SELECT Mid(Фамилия, 0) FROM [305]"_s;
     QTest::newRow("CInt overflow") << u"SELECT CInt(40000)"_s;
     QTest::newRow("Mod by zero") << u"SELECT 5 Mod 0"_s;
+    QTest::newRow("unknown DateDiff interval") << u"SELECT DateDiff('x', #1/1/1995#, Now())"_s;
     QTest::newRow("Val of Null") << u"SELECT Val(Стипендия) FROM [305] WHERE Код = 1"_s;
 }
 
