@@ -104,10 +104,11 @@ Result<ConnectionTarget> resolveConnectionString(const QString &text)
     const std::optional<QString> provider = parsed->value(u"Provider"_s);
     if (!provider || provider->isEmpty())
         return makeError(u"В строке подключения не указан поставщик данных (Provider)."_s);
+    // The value is not repeated: with a quote out of place it can run on into a password.
     if (provider->compare(QStringView(jetProvider), Qt::CaseInsensitive) != 0) {
-        return makeError(
-            u"Поставщик данных «%1» не поддерживается: база данных группы "
-            u"открывается только поставщиком %2."_s.arg(*provider, QStringView(jetProvider)));
+        return makeError(u"Поставщик данных, указанный в строке подключения (Provider), не "
+                         u"поддерживается: база данных группы открывается только поставщиком "
+                         u"%1."_s.arg(QStringView(jetProvider)));
     }
 
     // The engine keeps no user accounts: "User ID", "Password" and "Persist Security Info" are
@@ -118,5 +119,6 @@ Result<ConnectionTarget> resolveConnectionString(const QString &text)
 
     ConnectionTarget target;
     target.filePath = QDir::cleanPath(QDir::current().absoluteFilePath(*source));
+    target.showPath = !source->contains(u';') && !source->contains(u'=');
     return target;
 }

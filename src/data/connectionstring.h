@@ -36,6 +36,9 @@ private:
 struct ConnectionTarget
 {
     QString filePath; // "Data Source", made absolute against the current directory
+    // False when the name holds ";" or "=": a quote out of place has then run it on into the
+    // following attributes, which may hold a password, so messages do not repeat it.
+    bool showPath = true;
 };
 
 // The one provider our SQLite engine serves.

@@ -43,24 +43,31 @@ Result<std::unique_ptr<SqliteConnection>> SqliteConnection::open(const QString &
     Result<ConnectionTarget> target = resolveConnectionString(connectionString);
     if (!target)
         return target.error();
+    if (!target->showPath)
+        return openFile(target->filePath, u"из строки подключения (Data Source)"_s);
     return openFile(target->filePath);
 }
 
 Result<std::unique_ptr<SqliteConnection>> SqliteConnection::openFile(const QString &filePath)
 {
-    const QString shown = QDir::toNativeSeparators(filePath);
+    return openFile(filePath, u"«%1»"_s.arg(QDir::toNativeSeparators(filePath)));
+}
+
+Result<std::unique_ptr<SqliteConnection>> SqliteConnection::openFile(const QString &filePath,
+                                                                     const QString &shown)
+{
     const QFileInfo info(filePath);
     if (!info.exists())
-        return makeError(u"Не найден файл базы данных «%1»."_s.arg(shown));
+        return makeError(u"Не найден файл базы данных %1."_s.arg(shown));
     if (info.isDir())
-        return makeError(u"«%1» — папка, а не файл базы данных."_s.arg(shown));
+        return makeError(u"Файл базы данных %1 — папка, а не файл."_s.arg(shown));
 
     // The engine would take an empty file for a new database and report a foreign one only at
     // the first read; the header says at once what the file is.
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly)) {
         return makeError(
-            u"Не удаётся прочитать файл базы данных «%1»: %2."_s.arg(shown, file.errorString()));
+            u"Не удаётся прочитать файл базы данных %1: %2."_s.arg(shown, file.errorString()));
     }
     const QByteArray head = file.read(100);
     file.close();
@@ -69,10 +76,10 @@ Result<std::unique_ptr<SqliteConnection>> SqliteConnection::openFile(const QStri
         break;
     case FileKind::Access:
         return makeError(
-            u"Файл «%1» — база данных Microsoft Access, а программа работает с "
+            u"Файл %1 — база данных Microsoft Access, а программа работает с "
             u"базой данных SQLite. Преобразуйте файл командой group305-import."_s.arg(shown));
     case FileKind::Other:
-        return makeError(u"Файл «%1» не является базой данных SQLite."_s.arg(shown));
+        return makeError(u"Файл %1 не является базой данных SQLite."_s.arg(shown));
     }
 
     sqlite3 *raw = nullptr;
@@ -83,7 +90,7 @@ Result<std::unique_ptr<SqliteConnection>> SqliteConnection::openFile(const QStri
     if (rc != SQLITE_OK) {
         const QString reason
             = raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QString::fromUtf8(sqlite3_errstr(rc));
-        return makeError(u"Не удаётся открыть файл базы данных «%1»: %2."_s.arg(shown, reason));
+        return makeError(u"Не удаётся открыть файл базы данных %1: %2."_s.arg(shown, reason));
     }
     sqlite3_busy_timeout(handle.get(), busyTimeoutMs);
 
@@ -97,7 +104,7 @@ Result<std::unique_ptr<SqliteConnection>> SqliteConnection::openFile(const QStri
         if (step == SQLITE_OK)
             step = sqlite3_step(statement);
         if (step != SQLITE_ROW) {
-            return makeError(u"Файл «%1» не является исправной базой данных SQLite: %2."_s.arg(
+            return makeError(u"Файл %1 не является исправной базой данных SQLite: %2."_s.arg(
                 shown, QString::fromUtf8(sqlite3_errmsg(handle.get()))));
         }
     }

@@ -48,6 +48,9 @@ public:
 
 private:
     SqliteConnection(SqliteHandle handle, QString filePath);
+    // label names the file in messages: the path in quotes, or where it was given.
+    static Result<std::unique_ptr<SqliteConnection>> openFile(const QString &filePath,
+                                                              const QString &label);
 
     SqliteHandle m_handle;
     QString m_filePath;

@@ -117,7 +117,7 @@ void TestConnectionString::resolve_data()
     QTest::newRow("provider in other case")
         << u"provider=microsoft.jet.oledb.4.0;data source=x.mdb"_s << u"x.mdb"_s << QString();
     QTest::newRow("other provider") << u"Provider=SQLOLEDB;Data Source=x.mdb"_s << QString()
-                                    << u"«SQLOLEDB» не поддерживается"_s;
+                                    << u"(Provider), не поддерживается"_s;
     QTest::newRow("ACE provider") << u"Provider=Microsoft.ACE.OLEDB.12.0;Data Source=x.mdb"_s
                                   << QString() << u"не поддерживается"_s;
     QTest::newRow("no provider") << u"Data Source=x.mdb"_s << QString() << u"(Provider)"_s;
@@ -174,6 +174,8 @@ void TestConnectionString::passwordNeverInMessages_data()
     QTest::newRow("other provider") << u"Provider=SQLOLEDB;Password=Sekret42;Data Source=a"_s;
     QTest::newRow("no data source") << u"Provider=Microsoft.Jet.OLEDB.4.0;Password=Sekret42"_s;
     QTest::newRow("broken after password") << u"Password=Sekret42;Sekret42"_s;
+    QTest::newRow("quote runs into the password")
+        << u"Provider=\"SQLOLEDB;Password=Sekret42;\";Data Source=a.mdb"_s;
 }
 
 void TestConnectionString::passwordNeverInMessages()

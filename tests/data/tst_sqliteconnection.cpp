@@ -23,6 +23,7 @@ private Q_SLOTS:
     void missingFileIsNotCreated();
     void opensThroughConnectionString();
     void otherProviderRefused();
+    void pathRunOnIntoPasswordNotShown();
     void openConnectionHoldsNoLock();
 
 private:
@@ -125,7 +126,23 @@ void TestSqliteConnection::otherProviderRefused()
     const auto opened
         = SqliteConnection::open(u"Provider=SQLOLEDB;Data Source=\""_s + file + u"\""_s);
     QVERIFY(!opened.ok());
-    QVERIFY(opened.errorMessage().contains(u"SQLOLEDB"_s));
+    QVERIFY2(opened.errorMessage().contains(u"(Provider), не поддерживается"_s),
+             qPrintable(opened.errorMessage()));
+}
+
+void TestSqliteConnection::pathRunOnIntoPasswordNotShown()
+{
+    // The closing quote is misplaced: the file name runs on into the password.
+    const auto opened = SqliteConnection::open(u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\""_s
+                                               + path(u"305.mdb;Password=Sekret42\""_s));
+    QVERIFY(!opened.ok());
+    QCOMPARE(opened.errorMessage(),
+             u"Не найден файл базы данных из строки подключения (Data Source)."_s);
+
+    const auto plain = SqliteConnection::open(u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source="_s
+                                              + path(u"305.mdb"_s));
+    QVERIFY(!plain.ok());
+    QVERIFY(plain.errorMessage().contains(path(u"305.mdb"_s)));
 }
 
 void TestSqliteConnection::openConnectionHoldsNoLock()
