@@ -9,8 +9,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <memory>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -68,7 +70,8 @@ QString value(sqlite3 *db, const QString &sql)
 
 QStringList entries(const QString &directory)
 {
-    return QDir(directory).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    return QDir(directory).entryList(QDir::Files | QDir::System | QDir::Hidden
+                                     | QDir::NoDotAndDotDot);
 }
 
 } // namespace
@@ -93,6 +96,7 @@ private Q_SLOTS:
     void refusesToReplaceItsOwnSource();
     void badInputLeavesNoFile_data();
     void badInputLeavesNoFile();
+    void faultWhileReadingLeavesNoFile();
     void badArguments();
 
 private:
@@ -325,6 +329,26 @@ void TestImport::badInputLeavesNoFile()
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.contains(message, Qt::CaseInsensitive), qPrintable(run.err));
     QCOMPARE(entries(dir.path()), QStringList{u"старая база.mdb"_s});
+}
+
+// A fault inside the Access library (it trusts the file it reads) ends the command with a
+// message; nothing has been written yet. The source here is a pipe nobody writes to, so the
+// command waits in its reading step until the fault is delivered.
+void TestImport::faultWhileReadingLeavesNoFile()
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(u"305.mdb"_s);
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QProcess process;
+    process.start(QStringLiteral(G305_IMPORT_COMMAND), {pipe, dir.filePath(u"новая.mdb"_s)});
+    QVERIFY(process.waitForStarted());
+    QTRY_VERIFY(QString::fromUtf8(process.peek(4096)).contains(u"Чтение"_s));
+    QCOMPARE(::kill(pid_t(process.processId()), SIGSEGV), 0);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 2);
+    QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains(u"ничего не записано"_s));
+    QCOMPARE(entries(dir.path()), QStringList{u"305.mdb"_s});
 }
 
 void TestImport::badArguments()

@@ -7,6 +7,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
+#include <csignal>
+#include <optional>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -58,6 +61,49 @@ QString usage()
            "  --codepage N   кодовая страница текстов файла Jet 3 (по умолчанию из файла)\n"
            "  --help         эта справка\n"_s;
 }
+
+// The Access library trusts the file it reads; a damaged one can make it fault. Nothing has been
+// written while it reads, so the command can still end with a message instead of a bare crash.
+extern "C" void readerFaulted(int)
+{
+    static const char message[]
+        = "group305-import: файл Access повреждён: библиотека чтения остановилась аварийно; "
+          "ничего не записано\n";
+    (void)!::write(STDERR_FILENO, message, sizeof message - 1);
+    ::_exit(SourceUnreadable);
+}
+
+class FaultGuard final
+{
+    Q_DISABLE_COPY_MOVE(FaultGuard)
+
+public:
+    FaultGuard()
+    {
+        // A stack of its own, so a fault from a runaway recursion is caught too.
+        stack_t stack{};
+        stack.ss_sp = m_stack;
+        stack.ss_size = sizeof m_stack;
+        ::sigaltstack(&stack, nullptr);
+        struct sigaction action
+        {
+        };
+        action.sa_handler = readerFaulted;
+        action.sa_flags = SA_ONSTACK | SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        for (int signal : m_signals)
+            ::sigaction(signal, &action, nullptr);
+    }
+    ~FaultGuard()
+    {
+        for (int signal : m_signals)
+            std::signal(signal, SIG_DFL);
+    }
+
+private:
+    static constexpr int m_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+    alignas(16) static inline char m_stack[64 * 1024];
+};
 
 int fail(int code, const QString &message)
 {
@@ -122,6 +168,7 @@ int main(int argc, char *argv[])
                         destinationInfo.absolutePath(), destination));
     }
 
+    std::optional<FaultGuard> guard(std::in_place);
     out() << u"Чтение «%1»…"_s.arg(source) << Qt::endl;
     Result<AccessDatabase> database
         = readAccessFile(source, readOptions, [](const AccessTable &table) {
@@ -131,6 +178,7 @@ int main(int argc, char *argv[])
                   rows(table.rows.size()))
                     << Qt::endl;
           });
+    guard.reset();
     if (!database)
         return fail(SourceUnreadable, database.errorMessage());
     for (const QString &skipped : database->skipped)
