@@ -168,14 +168,15 @@ QString guidText(const unsigned char *p)
     return text + u'}';
 }
 
-class TableReader
+// Reads one user table at a time: its columns, its key and its rows with their raw values.
+class TableReader final
 {
+    Q_DISABLE_COPY_MOVE(TableReader)
+
 public:
-    TableReader(MdbHandle *mdb, const AccessReadOptions &options, QStringDecoder *jet3Decoder)
+    TableReader(MdbHandle *mdb, QStringDecoder *jet3Decoder)
         : m_mdb(mdb), m_jet4(mdb->f->jet_version != MDB_VER_JET3), m_jet3Decoder(jet3Decoder)
-    {
-        Q_UNUSED(options)
-    }
+    { }
 
     Result<AccessTable> read(MdbCatalogEntry *entry);
 
@@ -323,8 +324,9 @@ Result<QByteArray> TableReader::longValue(const unsigned char *header, int size,
         size_t rowLength = 0;
         if (mdb_find_pg_row(m_mdb, pageRow, &buffer, &offset, &rowLength) != 0)
             return damaged();
-        if (rowLength > length)
-            rowLength = length;
+        if (rowLength < length)
+            return damaged();
+        rowLength = length;
         return QByteArray(static_cast<const char *>(buffer) + offset, qsizetype(rowLength));
     }
     if ((lengthAndFlags & 0xc0000000) != 0)
@@ -602,7 +604,7 @@ Result<AccessDatabase> readAccessFile(const QString &path, const AccessReadOptio
                 quoted(path)));
         }
     }
-    TableReader reader(mdb.get(), options, jet3Decoder.get());
+    TableReader reader(mdb.get(), jet3Decoder.get());
     for (unsigned i = 0; i < mdb->num_catalog; ++i) {
         auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(mdb->catalog, i));
         if (entry->object_type == MDB_LINKED_TABLE) {
