@@ -20,6 +20,14 @@ Error malformedAt(qsizetype position, const QString &what)
 
 } // namespace
 
+QString absoluteFilePath(const QString &path)
+{
+    // Qt takes a name that starts with ":" for a resource of the program; here it is a file.
+    if (path.startsWith(u'/'))
+        return QDir::cleanPath(path);
+    return QDir::cleanPath(QDir::currentPath() + u'/' + path);
+}
+
 Result<ConnectionString> ConnectionString::parse(const QString &text)
 {
     ConnectionString result;
@@ -118,7 +126,7 @@ Result<ConnectionTarget> resolveConnectionString(const QString &text)
         return makeError(u"В строке подключения не указан файл базы данных (Data Source)."_s);
 
     ConnectionTarget target;
-    target.filePath = QDir::cleanPath(QDir::current().absoluteFilePath(*source));
+    target.filePath = absoluteFilePath(*source);
     target.showPath = !source->contains(u';') && !source->contains(u'=');
     return target;
 }

@@ -44,6 +44,10 @@ struct ConnectionTarget
 // The one provider our SQLite engine serves.
 inline constexpr char16_t jetProvider[] = u"Microsoft.Jet.OLEDB.4.0";
 
+// The file the path names, relative ones taken from the current directory, never a resource of
+// the program.
+QString absoluteFilePath(const QString &path);
+
 // Parses the string and checks its provider and data source. A password is accepted and never
 // repeated in a message.
 Result<ConnectionTarget> resolveConnectionString(const QString &text);

@@ -48,8 +48,9 @@ Result<std::unique_ptr<SqliteConnection>> SqliteConnection::open(const QString &
     return openFile(target->filePath);
 }
 
-Result<std::unique_ptr<SqliteConnection>> SqliteConnection::openFile(const QString &filePath)
+Result<std::unique_ptr<SqliteConnection>> SqliteConnection::openFile(const QString &path)
 {
+    const QString filePath = absoluteFilePath(path);
     return openFile(filePath, u"«%1»"_s.arg(QDir::toNativeSeparators(filePath)));
 }
 

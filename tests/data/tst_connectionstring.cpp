@@ -157,9 +157,13 @@ void TestConnectionString::dataSourceFollowsCurrentDirectory()
     const Result<ConnectionTarget> inSecond = resolveConnectionString(text);
     const Result<ConnectionTarget> relative
         = resolveConnectionString(u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=sub/../a.mdb"_s);
+    const Result<ConnectionTarget> colon
+        = resolveConnectionString(u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=:/305.mdb"_s);
     QVERIFY(QDir::setCurrent(before));
 
-    QVERIFY(inFirst.ok() && inSecond.ok() && relative.ok());
+    QVERIFY(inFirst.ok() && inSecond.ok() && relative.ok() && colon.ok());
+    // Not a resource of the program: a folder ":" in the current one.
+    QCOMPARE(colon->filePath, second.path() + u"/:/305.mdb"_s);
     QCOMPARE(inFirst->filePath, QDir(first.path()).filePath(u"305.mdb"_s));
     QCOMPARE(inSecond->filePath, QDir(second.path()).filePath(u"305.mdb"_s));
     QCOMPARE(relative->filePath, QDir(second.path()).filePath(u"a.mdb"_s));
