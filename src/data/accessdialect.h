@@ -9,9 +9,19 @@ struct sqlite3;
 // The group types Access SQL into the query window. These make the SQLite engine answer such SQL
 // as Access would.
 
-// Registers on a new connection the functions and comparisons that Access SQL relies on.
+// Registers on a new connection the functions and the text comparison that Access SQL relies
+// on: the collation ACCESS_TEXT (letter case ignored for every alphabet, Ё right after Е), LIKE
+// with the Jet provider's wildcards (% _ [a-z] [^a]) compared the same way, and UCase, LCase,
+// Len, Left, Right, Mid, InStr, Nz, Val, CStr, Str, CInt, CLng, CDbl, Round, Int, Fix, Sgn, Sqr,
+// Format, Year, Month, Day, Hour, Minute, Second, Weekday, DateSerial, DateAdd, DateDiff,
+// DatePart, Now(), Date(), Time() (local clock) and the helpers the translation below calls.
+// Nothing is written into the file: the collation is named only in translated statements.
 Status installAccessDialect(sqlite3 *connection);
 
 // Rewrites the Access forms SQLite reads differently (outside string literals and bracketed
-// names), so the statement keeps the meaning its author typed.
+// names), so the statement keeps the meaning its author typed: "…" texts, #dates#, True/False
+// (-1, 0), & (NULL counts as empty), Mod, \ and ^ with Access's ranks, TOP n [PERCENT] with its
+// ties, a table named by digits (FROM 305), text comparison in WHERE, ON, HAVING, GROUP BY,
+// ORDER BY, DISTINCT, Min and Max, comparisons shown as values (-1, 0) and Expr1000 names for
+// unnamed expressions. What it cannot translate faithfully is refused with a Russian message.
 Result<QString> translateAccessSql(const QString &sql);
