@@ -277,6 +277,26 @@ Moment now()
     return Moment{local.date(), local.time().msecsSinceStartOfDay() / 1000};
 }
 
+qint64 absoluteSeconds(const Moment &moment)
+{
+    return moment.date.toJulianDay() * 86400 + moment.seconds;
+}
+
+Moment fromAbsoluteSeconds(qint64 seconds)
+{
+    const qint64 day = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+    return Moment{QDate::fromJulianDay(day), int(seconds - day * 86400)};
+}
+
+// A moment moved by seconds, if it stays within Access's years 100 to 9999.
+std::optional<Moment> fromSerialSeconds(qint64 seconds)
+{
+    const Moment moment = fromAbsoluteSeconds(seconds);
+    if (!moment.date.isValid() || moment.date.year() < 100 || moment.date.year() > 9999)
+        return std::nullopt;
+    return moment;
+}
+
 // ---------------------------------------------------------------------------------------------
 // LIKE as the Jet data provider reads it (ANSI-92 wildcards): % any run, _ one character,
 // [abc], [a-z], [^abc] or [!abc] one character of (or not of) a set; letter case does not count.
@@ -768,6 +788,93 @@ void idivFunction(sqlite3_context *context, int, sqlite3_value **argv)
     wholeOperation(context, argv, false);
 }
 
+bool isText(sqlite3_value *value)
+{
+    return sqlite3_value_type(value) == SQLITE_TEXT;
+}
+
+// A text that is a number counts as that number; only otherwise is it read as a date.
+std::optional<Moment> textDate(sqlite3_value *value)
+{
+    if (!isText(value) || valueNumber(value))
+        return std::nullopt;
+    return valueMoment(value);
+}
+
+void resultSum(sqlite3_context *context, sqlite3_value *a, sqlite3_value *b, double x, double y,
+               bool subtract)
+{
+    if (sqlite3_value_type(a) == SQLITE_INTEGER && sqlite3_value_type(b) == SQLITE_INTEGER) {
+        qint64 result = 0;
+        const bool overflow = subtract
+            ? __builtin_sub_overflow(sqlite3_value_int64(a), sqlite3_value_int64(b), &result)
+            : __builtin_add_overflow(sqlite3_value_int64(a), sqlite3_value_int64(b), &result);
+        if (!overflow)
+            return sqlite3_result_int64(context, result);
+    }
+    resultNumber(context, subtract ? x - y : x + y);
+}
+
+void resultMovedDate(sqlite3_context *context, const Moment &moment, double days)
+{
+    const std::optional<Moment> moved
+        = fromSerialSeconds(absoluteSeconds(moment) + std::llround(days * 86400.0));
+    if (!moved)
+        return fail(context, u"Переполнение даты"_s);
+    resultText(context, momentText(*moved));
+}
+
+void addFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    sqlite3_value *a = argv[0];
+    sqlite3_value *b = argv[1];
+    if (isNull(a) || isNull(b))
+        return sqlite3_result_null(context);
+    if (isText(a) && isText(b))
+        return resultText(context, valueText(a) + valueText(b));
+    const std::optional<double> x = valueNumber(a);
+    const std::optional<double> y = valueNumber(b);
+    if (x && y)
+        return resultSum(context, a, b, *x, *y, false);
+    if (const std::optional<Moment> date = textDate(a); date && y)
+        return resultMovedDate(context, *date, *y);
+    if (const std::optional<Moment> date = textDate(b); date && x)
+        return resultMovedDate(context, *date, *x);
+    fail(context, u"Несоответствие типов в операторе +"_s);
+}
+
+void subtractFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    sqlite3_value *a = argv[0];
+    sqlite3_value *b = argv[1];
+    if (isNull(a) || isNull(b))
+        return sqlite3_result_null(context);
+    const std::optional<double> x = valueNumber(a);
+    const std::optional<double> y = valueNumber(b);
+    if (x && y)
+        return resultSum(context, a, b, *x, *y, true);
+    const std::optional<Moment> from = textDate(a);
+    if (from && y)
+        return resultMovedDate(context, *from, -*y);
+    if (const std::optional<Moment> to = textDate(b); from && to)
+        return resultNumber(context,
+                            double(absoluteSeconds(*from) - absoluteSeconds(*to)) / 86400.0);
+    fail(context, u"Несоответствие типов в операторе -"_s);
+}
+
+void divideFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(context);
+    const std::optional<double> a = valueNumber(argv[0]);
+    const std::optional<double> b = valueNumber(argv[1]);
+    if (!a || !b)
+        return fail(context, u"Несоответствие типов в операторе /"_s);
+    if (*b == 0)
+        return fail(context, u"Деление на ноль"_s);
+    resultNumber(context, *a / *b);
+}
+
 void powFunction(sqlite3_context *context, int, sqlite3_value **argv)
 {
     if (isNull(argv[0]) || isNull(argv[1]))
@@ -876,17 +983,6 @@ std::optional<Interval> intervalOf(sqlite3_value *value)
     if (found == names.constEnd())
         return std::nullopt;
     return *found;
-}
-
-qint64 absoluteSeconds(const Moment &moment)
-{
-    return moment.date.toJulianDay() * 86400 + moment.seconds;
-}
-
-Moment fromAbsoluteSeconds(qint64 seconds)
-{
-    const qint64 day = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
-    return Moment{QDate::fromJulianDay(day), int(seconds - day * 86400)};
 }
 
 // Sunday starts a week, as Access counts by default.
@@ -1374,6 +1470,9 @@ const FunctionEntry functions[] = {
     {"access_mod", 2, modFunction, true},
     {"access_idiv", 2, idivFunction, true},
     {"access_pow", 2, powFunction, true},
+    {"access_add", 2, addFunction, true},
+    {"access_sub", 2, subtractFunction, true},
+    {"access_div", 2, divideFunction, true},
 };
 
 } // namespace
@@ -1989,16 +2088,17 @@ std::optional<QString> Translator::build(const QList<Item> &items, int level)
         return u"access_concat(%1)"_s.arg(arguments.join(u", "_s));
     }
     case 1: {
-        if (!contains({u"MOD"_s, u"\\"_s, u"^"_s}))
-            return plainText(items);
+        // + joins two texts and moves a date by days, - gives the days between two dates, as
+        // in Access; SQLite would take every text for 0 or its leading digits.
         QStringList ops;
         const QList<QList<Item>> parts = split({u"+"_s, u"-"_s}, true, &ops);
-        QString text;
-        for (qsizetype i = 0; i < parts.size(); ++i) {
-            const std::optional<QString> built = build(parts.at(i), 2);
-            if (!built)
+        std::optional<QString> text = build(parts.first(), 2);
+        for (qsizetype i = 1; text && i < parts.size(); ++i) {
+            const std::optional<QString> next = build(parts.at(i), 2);
+            if (!next)
                 return std::nullopt;
-            text += (i == 0 ? QString() : u' ' + ops.at(i - 1) + u' ') + *built;
+            text = u"%1(%2, %3)"_s.arg(ops.at(i - 1) == u"+"_s ? u"access_add"_s : u"access_sub"_s,
+                                       *text, *next);
         }
         return text;
     }
@@ -2017,16 +2117,20 @@ std::optional<QString> Translator::build(const QList<Item> &items, int level)
         return text;
     }
     case 4: {
-        if (!contains({u"^"_s}))
+        // / always divides as decimals in Access (7 / 2 is 3.5); SQLite divides whole numbers.
+        if (!contains({u"^"_s, u"/"_s}))
             return plainText(items);
         QStringList ops;
         const QList<QList<Item>> parts = split({u"*"_s, u"/"_s}, true, &ops);
-        QString text;
-        for (qsizetype i = 0; i < parts.size(); ++i) {
-            const std::optional<QString> built = build(parts.at(i), 5);
-            if (!built)
+        std::optional<QString> text = build(parts.first(), 5);
+        for (qsizetype i = 1; text && i < parts.size(); ++i) {
+            const std::optional<QString> next = build(parts.at(i), 5);
+            if (!next)
                 return std::nullopt;
-            text += (i == 0 ? QString() : u' ' + ops.at(i - 1) + u' ') + *built;
+            if (ops.at(i - 1) == u"/"_s)
+                text = u"access_div(%1, %2)"_s.arg(*text, *next);
+            else
+                text = *text + u" * "_s + *next;
         }
         return text;
     }
@@ -2078,7 +2182,8 @@ QString Translator::renderItems(const QList<Item> &items)
             special = special
                 || (item.kind == Item::Operator
                     && (item.op == u"&"_s || item.op == u"MOD"_s || item.op == u"\\"_s
-                        || item.op == u"^"_s));
+                        || item.op == u"^"_s || item.op == u"/"_s || item.op == u"+"_s
+                        || item.op == u"-"_s));
             ++end;
         }
         const QList<Item> run = items.mid(i, end - i);

@@ -254,6 +254,20 @@ void TestAccessDialect::answers_data()
         << u"SELECT 'Год: ' & Год + 1 FROM [305] WHERE Код = 1"_s << u"Год: 1995"_s;
     QTest::newRow("& in a condition")
         << u"SELECT Код FROM [305] WHERE Фамилия & ' ' & Имя = 'ким артём'"_s << u"13"_s;
+    QTest::newRow("+ joins texts")
+        << u"SELECT Фамилия + ' ' + Имя FROM [305] WHERE Код = 1"_s << u"Колымова Велина"_s;
+    QTest::newRow("+ with Null is Null")
+        << u"SELECT Фамилия + Стипендия FROM [305] WHERE Код = 1"_s << u"NULL"_s;
+    QTest::newRow("+ - / of numbers")
+        << u"SELECT '1' + 2, 7 / 2, Год - 1, 6 / 3, Стипендия / 2 FROM [305] WHERE Код = 2"_s
+        << u"3|3.5|1994|2|750.25"_s;
+    QTest::newRow("dates take and give days")
+        << u"SELECT #1995-01-10# - #1995-01-01#, #1995-01-01# + 1, #1995-03-01# - 1, "
+           "1 + #12/31/1899#"_s
+        << u"9|1995-01-02|1995-02-28|1900-01-01"_s;
+    QTest::newRow("date arithmetic in a condition")
+        << u"SELECT Count(*) FROM [305] WHERE [Дата рождения] > #2000-01-01# - 365 * 5"_s
+        << u"10"_s;
     QTest::newRow("Mod") << u"SELECT Год Mod 10 FROM [305] WHERE Код = 1"_s << u"4"_s;
     QTest::newRow("Mod ranks below *") << u"SELECT 10 Mod 3 * 2, 1 + 2 * 3 Mod 4"_s << u"4|3"_s;
     QTest::newRow("Mod rounds and keeps the sign")
@@ -346,6 +360,8 @@ void TestAccessDialect::refused_data()
     QTest::newRow("Mid from zero") << u"SELECT Mid(Фамилия, 0) FROM [305]"_s;
     QTest::newRow("CInt overflow") << u"SELECT CInt(40000)"_s;
     QTest::newRow("Mod by zero") << u"SELECT 5 Mod 0"_s;
+    QTest::newRow("division by zero") << u"SELECT Год / 0 FROM [305]"_s;
+    QTest::newRow("text + number") << u"SELECT Фамилия + 1 FROM [305]"_s;
     QTest::newRow("unknown DateDiff interval") << u"SELECT DateDiff('x', #1/1/1995#, Now())"_s;
     QTest::newRow("Val of Null") << u"SELECT Val(Стипендия) FROM [305] WHERE Код = 1"_s;
 }
