@@ -105,7 +105,7 @@ void Dataset::install(Snapshot snapshot)
     Q_EMIT reset();
 }
 
-Result<Record> Dataset::checkWritable(const Record &values) const
+Result<Record> Dataset::checkWritable(const Record &values, const Record *read) const
 {
     if (!canModify())
         return makeError(readOnlyReason());
@@ -117,7 +117,11 @@ Result<Record> Dataset::checkWritable(const Record &values) const
     for (qsizetype i = 0; i < values.size(); ++i) {
         const QVariant &value = values.at(i);
         const DatasetField &field = m_fields.at(i);
-        if (!value.isValid() || value.isNull() || value.typeId() != QMetaType::QString) {
+        // A value left as it was read is written as it was read, whatever another program put
+        // there.
+        const bool unchanged = read && i < read->size() && sameValue(value, read->at(i));
+        if (unchanged || !value.isValid() || value.isNull()
+            || value.typeId() != QMetaType::QString) {
             bound.append(value);
             continue;
         }
@@ -204,11 +208,11 @@ Status Dataset::writeMiss(int row)
 
 Status Dataset::updateRecord(int row, const Record &values)
 {
-    Result<Record> bound = checkWritable(values);
+    if (canModify() && (row < 0 || row >= m_rows.size()))
+        return makeError(prefixed(u"Нет записи номер %1."_s.arg(row + 1)));
+    Result<Record> bound = checkWritable(values, canModify() ? &m_rows.at(row).values : nullptr);
     if (!bound)
         return bound.error();
-    if (row < 0 || row >= m_rows.size())
-        return makeError(prefixed(u"Нет записи номер %1."_s.arg(row + 1)));
 
     const Row &current = m_rows.at(row);
     QStringList assignments;
@@ -258,7 +262,7 @@ Status Dataset::updateRecord(int row, const Record &values)
 
 Status Dataset::insertRecord(int row, const Record &values)
 {
-    Result<Record> bound = checkWritable(values);
+    Result<Record> bound = checkWritable(values, nullptr);
     if (!bound)
         return bound.error();
     if (row < 0 || row > m_rows.size())

@@ -99,8 +99,9 @@ private:
         Record values;
     };
     // The values as they are written: numbers typed into numeric fields made numbers, texts
-    // checked against the length limit.
-    Result<Record> checkWritable(const Record &values) const;
+    // checked against the length limit; values equal to those read (read, when given) pass as
+    // they are.
+    Result<Record> checkWritable(const Record &values, const Record *read) const;
     QString keyCondition(int firstParameter) const;
     QString unchangedCondition(int firstParameter) const;
     std::optional<Record> readRow(const QList<QVariant> &key) const;

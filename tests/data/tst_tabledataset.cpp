@@ -29,6 +29,7 @@ private Q_SLOTS:
     void deleteChecksTheRowToo();
     void textLengthLimit_data();
     void textLengthLimit();
+    void longTextOfAnotherProgramDoesNotBlockEdits();
     void valuesNeverBecomeSql_data();
     void valuesNeverBecomeSql();
     void tableNamesAreQuoted_data();
@@ -293,6 +294,24 @@ void TestTableDataset::textLengthLimit()
         QCOMPARE(count, u"3"_s);
         QCOMPARE(dataset->value(0, 0).toString(), u"Колымова"_s);
     }
+}
+
+void TestTableDataset::longTextOfAnotherProgramDoesNotBlockEdits()
+{
+    QVERIFY(makeDatabase(file(), QString::fromUtf8(groupListsSql())));
+    OtherProgram other(file());
+    QVERIFY(other.exec(u"UPDATE \"Список девочек\" SET Национальность = printf('%.300c', 'ы') "
+                       u"WHERE rowid = 1;"_s));
+    const auto dataset = girls();
+    QVERIFY(dataset->open().ok());
+    Record edited = dataset->record(0);
+    QCOMPARE(edited.at(2).toString().size(), 300);
+    edited[3] = u"жен."_s;
+    const Status written = dataset->updateRecord(0, edited);
+    QVERIFY2(written.ok(), qPrintable(written.ok() ? QString() : written.errorMessage()));
+    QCOMPARE(other.value(u"SELECT length(Национальность) || Пол FROM \"Список девочек\" WHERE "
+                         u"rowid = 1"_s),
+             u"300жен."_s);
 }
 
 void TestTableDataset::valuesNeverBecomeSql_data()
