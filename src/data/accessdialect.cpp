@@ -674,7 +674,7 @@ void cdblFunction(sqlite3_context *context, int, sqlite3_value **argv)
     const std::optional<double> number = valueNumber(argv[0]);
     if (!number)
         return failType(context, "CDbl");
-    sqlite3_result_double(context, *number);
+    resultNumber(context, *number);
 }
 
 void roundFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
@@ -731,7 +731,7 @@ void sqrFunction(sqlite3_context *context, int, sqlite3_value **argv)
         return failType(context, "Sqr");
     if (*number < 0)
         return fail(context, u"Недопустимый аргумент функции Sqr"_s);
-    sqlite3_result_double(context, std::sqrt(*number));
+    resultNumber(context, std::sqrt(*number));
 }
 
 void isnullFunction(sqlite3_context *context, int, sqlite3_value **argv)

@@ -118,6 +118,8 @@ void TestAccessDialect::initTestCase()
     QVERIFY(installAccessDialect(m_db.get()).ok());
     // Texts that differ only in letter case, and Е beside Ё, which the group's lists lack.
     const char *setup = "CREATE TABLE \"Проверка\" (x TEXT(255));"
+                        "CREATE TABLE \"Имена & #1# True\" (\"a Mod b\" TEXT, \"it's\" TEXT);"
+                        "INSERT INTO \"Имена & #1# True\" VALUES ('да', 'нет');"
                         "INSERT INTO \"Проверка\" VALUES ('Велина'), ('велина'), ('ВЕЛИНА'),"
                         " ('Ёж'), ('ёж'), ('Еж'), ('Жук'), ('ель'), ('Ёлка');";
     QCOMPARE(sqlite3_exec(m_db.get(), setup, nullptr, nullptr, nullptr), SQLITE_OK);
@@ -231,6 +233,18 @@ void TestAccessDialect::answers_data()
         << u"SELECT DatePart('q', [Дата рождения]), DatePart('y', [Дата рождения]), "
            "DatePart('w', [Дата рождения]) FROM [305] WHERE Код = 2"_s
         << u"1|39|4"_s;
+    QTest::newRow("Int Fix Sgn Sqr")
+        << u"SELECT Int(-2.5), Fix(-2.5), Sgn(-3), Sqr(16)"_s << u"-3|-2|-1|4"_s;
+    QTest::newRow("Hour Minute Second Weekday")
+        << u"SELECT Hour(#1/2/1995 1:02:03 PM#), Minute(#13:02:03#), Second('1995-01-02 "
+           "13:02:03'), Weekday(#1995-01-01#)"_s
+        << u"13|2|3|1"_s;
+    QTest::newRow("DateSerial rolls over")
+        << u"SELECT DateSerial(1995, 13, 1), DateSerial(95, 3, 0)"_s << u"1996-01-01|1995-02-28"_s;
+    QTest::newRow("Format General Date and Yes/No")
+        << u"SELECT Format(#1995-01-02 13:02:03#, 'General Date'), Format(Староста, "
+           "'Yes/No') FROM [305] WHERE Код = 6"_s
+        << u"02.01.1995 13:02:03|Да"_s;
     QTest::newRow("Round to even")
         << u"SELECT Round(2.5), Round(3.5), Round(2.25, 1)"_s << u"2|4|2.2"_s;
     QTest::newRow("Format date")
@@ -297,6 +311,8 @@ void TestAccessDialect::answers_data()
     QTest::newRow("apostrophes from the file")
         << u"SELECT Код FROM [305] WHERE Примечание = \"Строка с 'апострофом' и \"\"кавычками\"\"\""_s
         << u"4"_s;
+    QTest::newRow("names in brackets untouched")
+        << u"SELECT [a Mod b] & [it's] FROM [Имена & #1# True]"_s << u"данет"_s;
     QTest::newRow("brackets and qualified names")
         << u"SELECT [305].[Фамилия], [Дата рождения] FROM [305] WHERE [305].Код = 5"_s
         << u"Абрамова|1899-12-29"_s;
