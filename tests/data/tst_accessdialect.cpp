@@ -96,6 +96,7 @@ private Q_SLOTS:
     void expressionColumnsNamedAsAccessNamesThem();
     void dateAndNowAreTheLocalClock();
     void theFileStaysPlainForOtherTools();
+    void theSampleDatabaseHasNoCollationToGoStale();
 
 private:
     QTemporaryDir m_dir;
@@ -453,6 +454,27 @@ void TestAccessDialect::theFileStaysPlainForOtherTools()
     QCOMPARE(sqlite3_exec(m_db.get(), "DELETE FROM \"Список девочек\" WHERE Фамилия = 'аксёнова'",
                           nullptr, nullptr, nullptr),
              SQLITE_OK);
+}
+
+// The sample database the build makes declares no collation and no index of its own, and the
+// dialect's comparisons apply to it all the same.
+void TestAccessDialect::theSampleDatabaseHasNoCollationToGoStale()
+{
+    sqlite3 *raw = nullptr;
+    QCOMPARE(sqlite3_open_v2(G305_SAMPLE_DATABASE, &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    Connection sample(raw);
+    QVERIFY(installAccessDialect(raw).ok());
+    const Answer schema
+        = run(raw,
+              u"SELECT Count(*) FROM sqlite_master WHERE sql LIKE '%COLLATE%' OR type = "
+              "'index' AND sql IS NOT NULL"_s);
+    QVERIFY2(schema.ok, qPrintable(schema.error));
+    QCOMPARE(schema.text, u"0"_s);
+    const Answer upper = run(raw, u"SELECT Count(*) FROM [305] WHERE Пол = 'Ж'"_s);
+    const Answer lower = run(raw, u"SELECT Count(*) FROM [305] WHERE Пол = 'ж'"_s);
+    QVERIFY2(upper.ok && lower.ok, qPrintable(upper.error + lower.error));
+    QVERIFY(lower.text.toInt() > 0);
+    QCOMPARE(upper.text, lower.text);
 }
 
 QTEST_GUILESS_MAIN(TestAccessDialect)
