@@ -722,6 +722,36 @@ double signOf(double value)
     return value > 0 ? 1.0 : value < 0 ? -1.0 : 0.0;
 }
 
+void chrFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    const std::optional<qint64> code = countArgument(context, argv[0], "Chr", 0);
+    if (!code)
+        return;
+    if (*code > 0xffff)
+        return fail(context, u"Недопустимый аргумент функции Chr"_s);
+    resultText(context, QString(QChar(char16_t(*code))));
+}
+
+void ascFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return failNull(context, "Asc");
+    const QString text = valueText(argv[0]);
+    if (text.isEmpty())
+        return fail(context, u"Недопустимый аргумент функции Asc: пустая строка"_s);
+    sqlite3_result_int(context, text.at(0).unicode());
+}
+
+void spaceFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    const std::optional<qint64> count = countArgument(context, argv[0], "Space", 0);
+    if (!count)
+        return;
+    if (*count > 1000000)
+        return fail(context, u"Недопустимый аргумент функции Space"_s);
+    resultText(context, QString(*count, u' '));
+}
+
 void sqrFunction(sqlite3_context *context, int, sqlite3_value **argv)
 {
     if (isNull(argv[0]))
@@ -1445,6 +1475,9 @@ const FunctionEntry functions[] = {
     {"round", 1, roundFunction, true},
     {"round", 2, roundFunction, true},
     {"int", 1, numericFunction<floorOf>, true},
+    {"chr", 1, chrFunction, true},
+    {"asc", 1, ascFunction, true},
+    {"space", 1, spaceFunction, true},
     {"fix", 1, numericFunction<truncOf>, true},
     {"sgn", 1, numericFunction<signOf>, true},
     {"sqr", 1, sqrFunction, true},
@@ -2215,6 +2248,7 @@ QString Translator::renderQuery(const QList<Node> &nodes, bool outermost)
     int tops = 0;
     bool distinct = false;
     qsizetype distinctAt = -1;
+    bool distinctRow = false;
     QString topCount;
     bool topPercent = false;
     for (qsizetype i = 0; i < nodes.size(); ++i) {
@@ -2234,7 +2268,14 @@ QString Translator::renderQuery(const QList<Node> &nodes, bool outermost)
             // DISTINCT, then TOP n [PERCENT], come straight after SELECT.
             while (i + 1 < nodes.size()
                    && (nodes.at(i + 1).upper() == u"DISTINCT"_s
+                       || nodes.at(i + 1).upper() == u"DISTINCTROW"_s
                        || nodes.at(i + 1).upper() == u"ALL"_s)) {
+                // DISTINCTROW keeps whole records apart, which one table's rows are already.
+                if (nodes.at(i + 1).upper() == u"DISTINCTROW"_s) {
+                    distinctRow = true;
+                    ++i;
+                    continue;
+                }
                 if (nodes.at(i + 1).upper() == u"DISTINCT"_s && !distinct) {
                     distinct = true;
                     distinctAt = segments.size() - 1;
@@ -2273,6 +2314,19 @@ QString Translator::renderQuery(const QList<Node> &nodes, bool outermost)
             start(Clause::Other, 1);
         } else {
             segments.last().body.append(node);
+        }
+    }
+
+    if (distinctRow) {
+        for (const Segment &segment : segments) {
+            if (segment.clause != Clause::From)
+                continue;
+            for (const Node &node : segment.body) {
+                if (node.upper() == u"JOIN"_s || node.text == u","_s || node.isGroup()) {
+                    setError(u"DISTINCTROW поддерживается только для одной таблицы"_s);
+                    return QString();
+                }
+            }
         }
     }
 

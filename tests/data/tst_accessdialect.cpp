@@ -234,6 +234,11 @@ void TestAccessDialect::answers_data()
         << u"SELECT DatePart('q', [Дата рождения]), DatePart('y', [Дата рождения]), "
            "DatePart('w', [Дата рождения]) FROM [305] WHERE Код = 2"_s
         << u"1|39|4"_s;
+    QTest::newRow("Chr Asc Space")
+        << u"SELECT Chr(1025) & Space(2) & '|', Asc('Ёж')"_s << u"Ё  ||1025"_s;
+    QTest::newRow("DISTINCTROW on one table")
+        << u"SELECT DISTINCTROW Фамилия FROM [Список мальчиков] WHERE Имя = 'Олег'"_s
+        << u"Дмитриев"_s;
     QTest::newRow("Int Fix Sgn Sqr")
         << u"SELECT Int(-2.5), Fix(-2.5), Sgn(-3), Sqr(16)"_s << u"-3|-2|-1|4"_s;
     QTest::newRow("Hour Minute Second Weekday")
@@ -372,6 +377,9 @@ void TestAccessDialect::refused_data()
     QTest::newRow("unclosed bracket") << u"SELECT [Дата рождения FROM [305]"_s;
     QTest::newRow("unbalanced parenthesis") << u"SELECT (1 + 2 FROM [305]"_s;
     QTest::newRow("& without a value") << u"SELECT Фамилия & FROM [305]"_s;
+    QTest::newRow("DISTINCTROW over a join")
+        << u"SELECT DISTINCTROW д.Фамилия FROM [Список девочек] AS д INNER JOIN "
+           "[Бюджетная форма] AS б ON д.Фамилия = б.Фамилия"_s;
     QTest::newRow("unknown function") << u"SELECT DLookup('a', 'b')"_s;
     QTest::newRow("Year of no date") << u"SELECT Year(Фамилия) FROM [305]"_s;
     QTest::newRow("Mid from zero") << u"SELECT Mid(Фамилия, 0) FROM [305]"_s;
