@@ -12,18 +12,18 @@ struct sqlite3;
 // Registers on a new connection the functions and the text comparison that Access SQL relies
 // on: the collation ACCESS_TEXT (letter case ignored for every alphabet, Ё right after Е), LIKE
 // with the Jet provider's wildcards (% _ [a-z] [^a]) compared the same way, and UCase, LCase,
-// Len, Left, Right, Mid, InStr, Nz, Val, CStr, Str, CInt, CLng, CDbl, Round, Int, Fix, Sgn, Sqr,
-// Chr, Asc, Space,
-// Format, Year, Month, Day, Hour, Minute, Second, Weekday, DateSerial, DateAdd, DateDiff,
-// DatePart, Now(), Date(), Time() (local clock) and the helpers the translation below calls.
-// Nothing is written into the file: the collation is named only in translated statements.
+// Len, Left, Right, Mid, InStr, Nz, Val, CStr, Str, CInt, CLng, CDbl, Round, Int, Fix, Sgn,
+// Sqr, Chr, Asc, Space, Format, Year, Month, Day, Hour, Minute, Second, Weekday, DateSerial,
+// DateAdd, DateDiff, DatePart, Now(), Date(), Time() (local clock) and the helpers the
+// translation below calls. Nothing is written into the file: the collation is named only in
+// translated statements.
 Status installAccessDialect(sqlite3 *connection);
 
 // Rewrites the Access forms SQLite reads differently (outside string literals and bracketed
 // names), so the statement keeps the meaning its author typed: "…" texts, #dates#, True/False
-// (-1, 0), & (NULL counts as empty), Mod, \ and ^ with Access's ranks, TOP n [PERCENT] with its
-// ties, DISTINCTROW on one table, a table named by digits (FROM 305), text comparison in WHERE, ON,
-// HAVING, GROUP BY, ORDER BY, DISTINCT, Min and Max, comparisons shown as values (-1, 0) and
-// Expr1000 names for unnamed expressions. What it cannot translate faithfully is refused with a
-// Russian message.
+// (-1, 0), & (NULL counts as empty), + on texts and dates, - between dates, / as decimal
+// division, Mod, \ and ^ with Access's ranks, TOP n [PERCENT] with its ties, DISTINCTROW on one
+// table, a table named by digits (FROM 305), text comparison in WHERE, ON, HAVING, GROUP BY,
+// ORDER BY, DISTINCT, Min and Max, comparisons shown as values (-1, 0) and Expr1000 names for
+// unnamed expressions. What it cannot translate faithfully is refused with a Russian message.
 Result<QString> translateAccessSql(const QString &sql);
