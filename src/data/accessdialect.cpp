@@ -1754,8 +1754,14 @@ struct Node
     QString upper() const { return kind == TokenKind::Word ? text.toUpper() : QString(); }
 };
 
-Result<QList<Node>> groupTokens(const QList<Token> &tokens, qsizetype &at, bool nested)
+// SQLite itself refuses expressions nested deeper than 1000; far fewer keep the walk's stack small.
+constexpr int maximumNesting = 200;
+
+Result<QList<Node>> groupTokens(const QList<Token> &tokens, qsizetype &at, int depth)
 {
+    const bool nested = depth > 0;
+    if (depth > maximumNesting)
+        return makeError(u"Слишком много вложенных скобок в запросе"_s);
     QList<Node> nodes;
     QString space;
     while (at < tokens.size()) {
@@ -1779,7 +1785,7 @@ Result<QList<Node>> groupTokens(const QList<Token> &tokens, qsizetype &at, bool 
         node.space = space;
         space.clear();
         if (token.kind == TokenKind::Open) {
-            Result<QList<Node>> inner = groupTokens(tokens, at, true);
+            Result<QList<Node>> inner = groupTokens(tokens, at, depth + 1);
             if (!inner)
                 return inner.error();
             if (inner->isEmpty() || inner->last().kind != TokenKind::Close)
@@ -2542,7 +2548,7 @@ Result<QString> Translator::translate(const QString &sql)
     if (!tokens)
         return tokens.error();
     qsizetype at = 0;
-    Result<QList<Node>> nodes = groupTokens(*tokens, at, false);
+    Result<QList<Node>> nodes = groupTokens(*tokens, at, 0);
     if (!nodes)
         return nodes.error();
     QString text = startsQuery(*nodes) ? renderQuery(*nodes, true)

@@ -380,6 +380,8 @@ void TestAccessDialect::refused_data()
     QTest::newRow("DISTINCTROW over a join")
         << u"SELECT DISTINCTROW д.Фамилия FROM [Список девочек] AS д INNER JOIN "
            "[Бюджетная форма] AS б ON д.Фамилия = б.Фамилия"_s;
+    QTest::newRow("parentheses nested too deep")
+        << u"SELECT "_s + QString(5000, u'(') + u'1' + QString(5000, u')');
     QTest::newRow("unknown function") << u"SELECT DLookup('a', 'b')"_s;
     QTest::newRow("Year of no date") << u"SELECT Year(Фамилия) FROM [305]"_s;
     QTest::newRow("Mid from zero") << u"SELECT Mid(Фамилия, 0) FROM [305]"_s;
