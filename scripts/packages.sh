@@ -37,8 +37,9 @@ g305_install_missing() {
 g305_configure_and_build() {
     local top=$1 build=$2
     shift 2
-    # Paths below the checkout count as relative for ccache, so another clone reuses the cache.
-    export CCACHE_BASEDIR="$top"
+    # Paths below the checkout count as relative for ccache, so another clone reuses the cache
+    # (debug info then names the first clone's folder, which is harmless).
+    export CCACHE_BASEDIR="$top" CCACHE_NOHASHDIR=1
     local generator=()
     command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
     if [ -f "$build/CMakeCache.txt" ]; then
