@@ -323,6 +323,17 @@ int childWindows(int argc, char *argv[])
     };
     for (int i = 0; i < 11; ++i)
         say(u"Form%1=%2"_s.arg(i + 1).arg(times[i]));
+    // Nothing is on screen yet, so no picture should have been decoded.
+    QStringList decoded;
+    for (TFormBase *window : std::as_const(made)) {
+        const QList<PictureBox *> boxes = window->findChildren<PictureBox *>();
+        for (PictureBox *box : boxes) {
+            if (box->isDecoded())
+                decoded.prepend(QString::fromLatin1(window->chrome().name) + u'.'
+                                + box->objectName());
+        }
+    }
+    say(u"decoded_early="_s + decoded.join(u' '));
     qDeleteAll(made);
     return 0;
 }
@@ -330,16 +341,23 @@ int childWindows(int argc, char *argv[])
 QList<Figure> benchWindows(const QString &workDir)
 {
     QList<QList<qint64>> times(11);
+    QString decodedEarly;
     for (int run = 0; run < 3; ++run) {
         const QHash<QString, QString> values
             = runChild(QCoreApplication::applicationFilePath(), {u"windows"_s}, workDir);
+        decodedEarly = values.value(u"decoded_early"_s);
         for (int i = 0; i < 11; ++i)
             times[i].append(values.value(u"Form%1"_s.arg(i + 1)).toLongLong());
     }
     QStringList split;
     for (int i = 0; i < 11; ++i)
         split << u"Form%1 %2"_s.arg(i + 1).arg(fixed(Bench::ms(Bench::minimum(times.at(i)))));
-    return {{u"… making each window (ms): "_s + split.join(u", "_s), {}, {}, {}, {}}};
+    return {{u"… making each window (ms): "_s + split.join(u", "_s), {}, {}, {}, {}},
+            {u"Pictures decoded while the windows are made, before any is shown"_s,
+             decodedEarly.isEmpty() ? u"none"_s : decodedEarly,
+             {},
+             {},
+             u"none"_s}};
 }
 
 // Every window shown once with every picture control visible and painted; what the process
