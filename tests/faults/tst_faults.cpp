@@ -6,9 +6,12 @@
 #include "data/datasetmodel.h"
 #include "data/groupdatabase.h"
 #include "faultsupport.h"
+#include "forms/Unit11.h"
 #include "forms/windowset.h"
+#include "ui/dbgrid.h"
 #include "ui/formbase.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
@@ -151,6 +154,25 @@ OpenList openGirls(const QString &path)
     return list;
 }
 
+// Keys to whatever has the focus, as a user's typing goes; Cyrillic letters arrive as text with
+// their key code.
+void typeText(const QString &text)
+{
+    for (const QChar c : text) {
+        QWidget *target = QApplication::focusWidget();
+        QVERIFY2(target, "nothing has the focus");
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key(c.toUpper().unicode()), QString(c),
+                            Qt::NoModifier);
+    }
+}
+
+void typeKey(Qt::Key key)
+{
+    QWidget *target = QApplication::focusWidget();
+    QVERIFY2(target, "nothing has the focus");
+    QTest::keyClick(target, key);
+}
+
 // Types a new given name into row 0 and leaves the row, as the grid does.
 Status editAndPost(DatasetModel &model, const QString &name)
 {
@@ -177,6 +199,8 @@ private Q_SLOTS:
     void readOnlyFileRefusesEditsAndKeepsBytes();
     void lockedFileRefusesEditUntilReleased();
     void fileDeletedWhileRunning();
+    void gridEditOnAFaultyFile_data();
+    void gridEditOnAFaultyFile();
 
 private:
     QString databasePath() const { return m_dir->filePath(u"305.mdb"_s); }
@@ -404,6 +428,89 @@ void TestFaults::fileDeletedWhileRunning()
     again = {};
     QVERIFY(!QFile::exists(path));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
+
+enum class EditFault { ReadOnly, Locked, Deleted };
+Q_DECLARE_METATYPE(EditFault)
+
+void TestFaults::gridEditOnAFaultyFile_data()
+{
+    QTest::addColumn<EditFault>("fault");
+    QTest::newRow("read-only") << EditFault::ReadOnly;
+    QTest::newRow("locked by another program's write transaction") << EditFault::Locked;
+    QTest::newRow("deleted while the program runs") << EditFault::Deleted;
+}
+
+// The whole program: the group lists window's grid, edited by keys, over a file that turns bad
+// after start-up. Leaving the row shows one error box, the typing stays, the window goes on.
+void TestFaults::gridEditOnAFaultyFile()
+{
+    QFETCH(EditFault, fault);
+    const QString path = databasePath();
+    QVERIFY(createGroupDatabase(path));
+    const QByteArray before = bytesOf(path);
+
+    // A read-only file is so from the start; the other faults come while the program runs.
+    std::unique_ptr<ReadOnlyFile> readOnly;
+    if (fault == EditFault::ReadOnly) {
+        readOnly = std::make_unique<ReadOnlyFile>(path);
+        if (!readOnly->made())
+            QSKIP("this file system cannot make a file read-only for root (chattr +i)");
+    }
+
+    BoxAnswerer answerer;
+    WindowSet windows;
+    windows.create();
+    QVERIFY2(answerer.texts.isEmpty(), qPrintable(answerer.texts.join(u'\n')));
+    auto *form = qobject_cast<TForm11 *>(windows.windows().value(10));
+    QVERIFY(form);
+    form->Show();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    auto *button = form->client()->findChild<QAbstractButton *>(u"BitBtn1"_s);
+    QVERIFY(button);
+    button->click();
+    DBGrid *grid = form->DBGrid1;
+    QVERIFY(grid && grid->isVisible());
+    grid->setFocus();
+    QTRY_VERIFY(grid->hasFocus());
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+
+    OtherWriter writer;
+    switch (fault) {
+    case EditFault::ReadOnly:
+        break;
+    case EditFault::Locked:
+        QVERIFY(writer.begin(path, "IMMEDIATE"));
+        break;
+    case EditFault::Deleted:
+        QVERIFY(QFile::remove(path));
+        break;
+    }
+
+    typeText(u"Мария"_s);
+    typeKey(Qt::Key_Down);
+    QTRY_COMPARE(answerer.texts.size(), 1);
+    const QString message = answerer.texts.constFirst();
+    QVERIFY2(hasCyrillic(message), qPrintable(message));
+    qInfo("%s", qPrintable(message));
+    // The typing stays in its row, the window stays open and takes keys.
+    QCOMPARE(grid->model()->index(0, 1).data().toString(), u"Мария"_s);
+    QVERIFY(form->isVisible());
+
+    writer.rollBack();
+    readOnly.reset();
+    if (fault == EditFault::Deleted) {
+        QVERIFY(!QFile::exists(path));
+        return;
+    }
+    QCOMPARE(bytesOf(path), before);
+    if (fault == EditFault::Locked) {
+        // The other program is done: writing the row now succeeds, with the typing kept.
+        const Status posted = grid->post();
+        QVERIFY2(posted, qPrintable(posted ? QString() : posted.errorMessage()));
+        QCOMPARE(readGirls(path).value(0).name, u"Мария"_s);
+        QCOMPARE(answerer.texts.size(), 1);
+    }
 }
 
 QTEST_MAIN(TestFaults)
