@@ -360,24 +360,83 @@ QList<Figure> benchWindows(const QString &workDir)
              u"none"_s}};
 }
 
-// Every window shown once with every picture control visible and painted; what the process
-// holds then against what it held with the windows made and nothing shown.
+// The fifteen picture controls as the catalogue lays them out, each on a host window of its own
+// size class; the pictures' own memory, apart from the windows around them.
+QList<LargePicture> allPictures()
+{
+    PictureOptions none;
+    PictureOptions stretch;
+    stretch.stretch = true;
+    PictureOptions proportional;
+    proportional.proportional = true;
+    PictureOptions stretchTransparent = stretch;
+    stretchTransparent.transparent = true;
+    return {
+        {u"Form1.Image1"_s, QRect(-8, 0, 745, 529), stretch},
+        {u"Form1.Image2"_s, QRect(0, 40, 753, 465), none},
+        {u"Form3.Image1"_s, QRect(-8, 0, 361, 401), proportional},
+        {u"Form4.Image1"_s, QRect(-8, 0, 321, 393), proportional},
+        {u"Form5.Image1"_s, QRect(0, 0, 361, 497), stretch},
+        {u"Form6.Image1"_s, QRect(0, -56, 377, 457), none},
+        {u"Form7.Image1"_s, QRect(-8, -32, 337, 433), proportional},
+        {u"Form8.Image1"_s, QRect(56, 56, 497, 393), stretch},
+        {u"Form8.Image2"_s, QRect(8, 64, 601, 377), none},
+        {u"Form8.Image3"_s, QRect(8, 64, 601, 409), stretch},
+        {u"Form8.Image4"_s, QRect(8, 64, 609, 385), none},
+        {u"Form8.Image5"_s, QRect(8, 56, 617, 385), none},
+        {u"Form8.Image6"_s, QRect(624, 56, 353, 393), none},
+        {u"Form9.Image1"_s, QRect(0, -8, 697, 385), stretchTransparent},
+        {u"Form9.Image2"_s, QRect(96, 40, 169, 257), proportional},
+    };
+}
+
+void reportMemory(qint64 base, int pictures, int decoded)
+{
+    say(u"base=%1"_s.arg(base));
+    say(u"after=%1"_s.arg(Bench::residentBytes()));
+    say(u"peak=%1"_s.arg(Bench::peakResidentBytes()));
+    say(u"pictures=%1"_s.arg(pictures));
+    say(u"decoded=%1"_s.arg(decoded));
+}
+
+int childPictureMemory(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QWidget host(nullptr, Qt::FramelessWindowHint);
+    host.resize(1000, 560);
+    Bench::waitForFirstPaint(&host);
+    const qint64 base = Bench::residentBytes();
+    QList<PictureBox *> boxes;
+    for (const LargePicture &picture : allPictures())
+        boxes.append(new PictureBox(&host, picture.geometry, picture.name, picture.options));
+    int decoded = 0;
+    for (PictureBox *box : std::as_const(boxes)) {
+        box->show();
+        box->repaint();
+        box->hide();
+        decoded += box->isDecoded() ? 1 : 0;
+    }
+    reportMemory(base, int(boxes.size()), decoded);
+    return 0;
+}
+
+// The whole program: from before the windows are made to every window shown once with every
+// picture control visible and painted.
 int childMemory(int argc, char *argv[])
 {
     prepareDisplayEnvironment();
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     installFontSubstitutes();
+    const qint64 base = Bench::residentBytes();
     WindowSet windows;
     windows.create();
-    const qint64 before = Bench::residentBytes();
     int pictures = 0;
     int decoded = 0;
-    const bool withPictures = QCoreApplication::arguments().value(2) != u"without-pictures";
     for (TFormBase *window : windows.windows()) {
         const QList<PictureBox *> boxes = window->findChildren<PictureBox *>();
         for (PictureBox *box : boxes)
-            box->setVisible(withPictures);
+            box->setVisible(true);
         window->Show();
         Bench::waitForNextPaint(window);
         window->repaint();
@@ -388,59 +447,58 @@ int childMemory(int argc, char *argv[])
         if (window != windows.mainWindow())
             window->Close();
     }
-    say(u"before=%1"_s.arg(before));
-    say(u"after=%1"_s.arg(Bench::residentBytes()));
-    say(u"peak=%1"_s.arg(Bench::peakResidentBytes()));
-    say(u"pictures=%1"_s.arg(pictures));
-    say(u"decoded=%1"_s.arg(decoded));
+    reportMemory(base, pictures, decoded);
     return 0;
 }
 
 QList<Figure> benchMemory(const QString &workDir)
 {
-    // Showing the windows costs backing stores whatever they hold; the same run with every
-    // picture control hidden tells that apart from what the pictures take.
     const QString self = QCoreApplication::applicationFilePath();
-    QList<qint64> peakGrowth;
-    QList<qint64> keptGrowth;
-    QList<qint64> peakWithout;
-    QList<qint64> peaks;
-    QString counted;
+    auto field = [](const QHash<QString, QString> &values, const QString &key) {
+        return values.value(key).toLongLong();
+    };
+    QList<qint64> picturePeak;
+    QList<qint64> pictureKept;
+    QList<qint64> programPeak;
+    QList<qint64> programKept;
+    QList<qint64> processPeak;
+    QString pictureCount;
+    QString programCount;
     for (int run = 0; run < 3; ++run) {
-        const QHash<QString, QString> with = runChild(self, {u"memory"_s}, workDir);
-        const QHash<QString, QString> without
-            = runChild(self, {u"memory"_s, u"without-pictures"_s}, workDir);
-        auto field = [](const QHash<QString, QString> &values, const QString &key) {
-            return values.value(key).toLongLong();
-        };
-        const qint64 withPeak = field(with, u"peak"_s) - field(with, u"before"_s);
-        const qint64 withoutPeak = field(without, u"peak"_s) - field(without, u"before"_s);
-        peakGrowth.append(withPeak - withoutPeak);
-        keptGrowth.append((field(with, u"after"_s) - field(with, u"before"_s))
-                          - (field(without, u"after"_s) - field(without, u"before"_s)));
-        peakWithout.append(withoutPeak);
-        peaks.append(field(with, u"peak"_s));
-        counted = u"%1 of %2 decoded"_s.arg(with.value(u"decoded"_s), with.value(u"pictures"_s));
+        const QHash<QString, QString> pictures = runChild(self, {u"picturememory"_s}, workDir);
+        picturePeak.append(field(pictures, u"peak"_s) - field(pictures, u"base"_s));
+        pictureKept.append(field(pictures, u"after"_s) - field(pictures, u"base"_s));
+        pictureCount = u"%1 of %2 decoded"_s.arg(pictures.value(u"decoded"_s),
+                                                 pictures.value(u"pictures"_s));
+        const QHash<QString, QString> program = runChild(self, {u"memory"_s}, workDir);
+        programPeak.append(field(program, u"peak"_s) - field(program, u"base"_s));
+        programKept.append(field(program, u"after"_s) - field(program, u"base"_s));
+        processPeak.append(field(program, u"peak"_s));
+        programCount
+            = u"%1 of %2 decoded"_s.arg(program.value(u"decoded"_s), program.value(u"pictures"_s));
     }
     constexpr double fullRastersMb = 87.0;
-    const double peakMb = Bench::mb(Bench::median(peakGrowth));
-    const double keptMb = Bench::mb(Bench::median(keptGrowth));
+    const double peakMb = Bench::mb(Bench::median(picturePeak));
+    const double keptMb = Bench::mb(Bench::median(pictureKept));
     return {
-        {u"Peak memory of the pictures, every picture shown once (%1)"_s.arg(counted),
+        {u"Peak memory of the fifteen pictures, each shown once in its control (%1)"_s.arg(
+             pictureCount),
          fixed(peakMb) + u" MB"_s, u"full rasters 87 MB"_s, fixed(peakMb / fullRastersMb, 2),
          u"≤ 0.33"_s},
-        {u"Memory the pictures keep afterwards"_s,
+        {u"Memory the fifteen pictures keep afterwards"_s,
          fixed(keptMb) + u" MB"_s,
          u"full rasters 87 MB"_s,
          fixed(keptMb / fullRastersMb, 2),
          {}},
-        {u"Showing all eleven windows without pictures (backing stores)"_s,
-         fixed(Bench::mb(Bench::median(peakWithout))) + u" MB"_s,
+        {u"Whole program, making the windows and showing each with all its pictures (%1): peak / "
+         u"kept"_s.arg(programCount),
+         fixed(Bench::mb(Bench::median(programPeak))) + u" / "_s
+             + fixed(Bench::mb(Bench::median(programKept))) + u" MB"_s,
          {},
          {},
          {}},
         {u"Process peak, resident, everything shown"_s,
-         fixed(Bench::mb(Bench::median(peaks))) + u" MB"_s,
+         fixed(Bench::mb(Bench::median(processPeak))) + u" MB"_s,
          {},
          {},
          {}},
@@ -627,6 +685,8 @@ int main(int argc, char *argv[])
         return childWindows(argc, argv);
     if (mode == u"memory")
         return childMemory(argc, argv);
+    if (mode == u"picturememory")
+        return childPictureMemory(argc, argv);
 #ifdef G305_BENCH_GRID
     if (mode == u"grid")
         return childGrid(argc, argv);
