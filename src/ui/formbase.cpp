@@ -162,6 +162,13 @@ void TFormBase::Show()
             move(desktopCentredPosition(desktop, size()));
         }
     }
+    // What a hidden window shows may have changed meanwhile; its key's shape is made before it
+    // is mapped, so the key colour never shows for a frame.
+    if (colourKeyActive() && !isVisible() && !m_shape.isEmpty()) {
+        const QRegion mask = buildShapeMask();
+        if (mask != m_appliedMask)
+            applyMask(mask);
+    }
     show();
     raise();
     activateWindow();
@@ -190,7 +197,9 @@ void TFormBase::ApplyRoundedRegion()
     const int height = m_chrome.clientSize.height();
     const int width = m_chrome.clientSize.width();
     m_shape = roundedWindowRegion(width, height);
-    applyMask(m_chrome.colourKey && colourKeyActive() ? buildShapeMask() : m_shape);
+    // The key's shape needs the window drawn; a hidden window gets it when it is shown, so a
+    // picture on a window never shown is never decoded.
+    applyMask(colourKeyActive() && isVisible() ? buildShapeMask() : m_shape);
 }
 
 void TFormBase::BeginDragMove()

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -23,6 +24,21 @@ public:
 
 protected:
     void FormCreate() override { ApplyRoundedRegion(); }
+};
+
+// Counts its paints, so a test sees whether the window drew it before it was shown.
+class PaintCounter final : public SurfaceControl
+{
+public:
+    using SurfaceControl::SurfaceControl;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        ++paints;
+        QPainter(this).fillRect(rect(), QColor(10, 20, 30));
+    }
 };
 
 class PressTarget final : public QWidget
@@ -138,6 +154,22 @@ private Q_SLOTS:
         QTRY_COMPARE(serverShape(&form), QRegion(0, 0, 1, 1));
         realClick(form.mapToGlobal(QPoint(100, 100)));
         QTRY_COMPARE(beneath.presses, 2);
+    }
+
+    void keyShapeIsMadeWhenTheWindowIsShownNotWhenItIsCreated()
+    {
+        KeyedForm form(keyedChrome());
+        auto *content = new PaintCounter(form.client(), QRect(50, 50, 100, 100));
+        form.finishCreation();
+        // A window never shown draws nothing: its pictures stay undecoded.
+        QCOMPARE(content->paints, 0);
+
+        form.Show();
+        // The key's shape is in place as the window appears, not one frame later.
+        QVERIFY(content->paints > 0);
+        QCOMPARE(form.mask(), QRegion(50, 50, 100, 100));
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_COMPARE(serverShape(&form), QRegion(50, 50, 100, 100));
     }
 };
 
