@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <jerror.h>
 #include <jpeglib.h>
+#include <vector>
 
 namespace {
 
@@ -57,9 +58,13 @@ struct DecodeRequest
 {
     const unsigned char *data = nullptr;
     unsigned long size = 0;
-    // Null: read the headers only.
+    // Both null: read the headers only. With pixels, rows go straight into the raster there;
+    // with a sink, each row goes through rowBuffer (one row long) to the sink.
     unsigned char *pixels = nullptr;
     std::ptrdiff_t bytesPerLine = 0;
+    JpegDecoder::RowSink sink = nullptr;
+    void *sinkContext = nullptr;
+    unsigned char *rowBuffer = nullptr;
     // Filled in from the frame header; on a full decode, checked against the output first.
     JDIMENSION width = 0;
     JDIMENSION height = 0;
@@ -67,7 +72,8 @@ struct DecodeRequest
 };
 
 // The only frame that setjmp returns into. It holds nothing with a destructor, so the longjmp
-// from libjpeg's handlers skips no C++ cleanup; the caller turns the outcome into a Result. The
+// from libjpeg's handlers skips no C++ cleanup; the caller turns the outcome into a Result. A row
+// sink has returned before libjpeg runs again, so no jump ever leaves through its frame. The
 // decompressor lives in the caller's frame: a local of this one, changed after setjmp, would
 // have no defined value once longjmp returns here.
 bool runLibjpeg(DecodeRequest *request, ErrorTrap *trap, jpeg_decompress_struct *decompressor)
@@ -86,7 +92,7 @@ bool runLibjpeg(DecodeRequest *request, ErrorTrap *trap, jpeg_decompress_struct 
     jpeg_mem_src(&cinfo, request->data, request->size);
     jpeg_read_header(&cinfo, TRUE);
 
-    if (!request->pixels) {
+    if (!request->pixels && !request->sink) {
         request->width = cinfo.image_width;
         request->height = cinfo.image_height;
         jpeg_destroy_decompress(&cinfo);
@@ -108,9 +114,12 @@ bool runLibjpeg(DecodeRequest *request, ErrorTrap *trap, jpeg_decompress_struct 
         return false;
     }
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row
-            = request->pixels + std::ptrdiff_t(cinfo.output_scanline) * request->bytesPerLine;
+        const JDIMENSION y = cinfo.output_scanline;
+        JSAMPROW row = request->pixels ? request->pixels + std::ptrdiff_t(y) * request->bytesPerLine
+                                       : request->rowBuffer;
         jpeg_read_scanlines(&cinfo, &row, 1);
+        if (request->sink)
+            request->sink(request->sinkContext, int(y), row);
     }
     trap->rowsComplete = true;
     jpeg_finish_decompress(&cinfo);
@@ -121,6 +130,16 @@ bool runLibjpeg(DecodeRequest *request, ErrorTrap *trap, jpeg_decompress_struct 
 QString libjpegMessage(const ErrorTrap &trap)
 {
     return QString::fromLocal8Bit(trap.message);
+}
+
+Error decodeFailure(const DecodeRequest &request, const ErrorTrap &trap)
+{
+    if (request.sizeMismatch)
+        return makeError(QStringLiteral("Рисунок JPEG не даёт 24-битного RGB размером %1 × %2.")
+                             .arg(request.width)
+                             .arg(request.height));
+    return makeError(
+        QStringLiteral("Поток JPEG повреждён или оборван (%1).").arg(libjpegMessage(trap)));
 }
 
 } // namespace
@@ -157,13 +176,25 @@ Result<QImage> JpegDecoder::decode() const
     request.height = JDIMENSION(m_size.height());
     ErrorTrap trap;
     jpeg_decompress_struct decompressor{};
-    if (!runLibjpeg(&request, &trap, &decompressor)) {
-        if (request.sizeMismatch)
-            return makeError(QStringLiteral("Рисунок JPEG не даёт 24-битного RGB размером %1 × %2.")
-                                 .arg(m_size.width())
-                                 .arg(m_size.height()));
-        return makeError(
-            QStringLiteral("Поток JPEG повреждён или оборван (%1).").arg(libjpegMessage(trap)));
-    }
+    if (!runLibjpeg(&request, &trap, &decompressor))
+        return decodeFailure(request, trap);
     return raster;
+}
+
+Status JpegDecoder::decodeRows(RowSink sink, void *context) const
+{
+    std::vector<unsigned char> rowBuffer(std::size_t(m_size.width()) * 3);
+    DecodeRequest request;
+    request.data = reinterpret_cast<const unsigned char *>(m_stream.constData());
+    request.size = static_cast<unsigned long>(m_stream.size());
+    request.sink = sink;
+    request.sinkContext = context;
+    request.rowBuffer = rowBuffer.data();
+    request.width = JDIMENSION(m_size.width());
+    request.height = JDIMENSION(m_size.height());
+    ErrorTrap trap;
+    jpeg_decompress_struct decompressor{};
+    if (!runLibjpeg(&request, &trap, &decompressor))
+        return decodeFailure(request, trap);
+    return Status::success();
 }

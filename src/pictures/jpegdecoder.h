@@ -23,6 +23,16 @@ public:
     // a picture is shown either whole or not at all.
     Result<QImage> decode() const;
 
+    // Called with each decoded row in turn, top to bottom: 24-bit RGB, the frame's width, valid
+    // only during the call. Plain C data only: it runs between libjpeg's calls, inside the frame
+    // libjpeg's error handler jumps back to.
+    using RowSink = void (*)(void *context, int y, const unsigned char *row);
+
+    // The same complete decode, handing each row to `sink` instead of keeping it, so the full
+    // raster never exists. Fails where decode() fails; rows handed on before a failure are the
+    // caller's to throw away.
+    Status decodeRows(RowSink sink, void *context) const;
+
 private:
     JpegDecoder(QByteArray stream, QSize size) : m_stream(std::move(stream)), m_size(size) { }
 

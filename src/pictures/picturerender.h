@@ -11,9 +11,10 @@ class JpegDecoder;
 
 // What a picture control keeps once its picture has been decoded: the picture already sampled
 // into its DestRect and cut to the control, placed at `origin` in the control's coordinates.
-// The full raster lives only while this is made, so a 3648 × 2736 photo shown at 497 × 393
-// keeps under a megabyte instead of thirty; every paint draws the same pixels it would have
-// sampled from the full raster.
+// It is sampled row by row as the decoder makes the rows, so the full raster never exists: a
+// 3648 × 2736 photo shown at 497 × 393 needs under a megabyte instead of thirty, at its first
+// paint as afterwards, and every paint draws the pixels it would have sampled from the full
+// raster.
 struct RenderedPicture
 {
     QImage image; // Format_RGB32; null when DestRect and the control do not overlap

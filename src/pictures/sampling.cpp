@@ -1,6 +1,6 @@
 #include "pictures/sampling.h"
 
-#include <vector>
+#include <cstring>
 
 namespace {
 
@@ -15,7 +15,48 @@ QRgb pixelAt(const uchar *row, int x, QImage::Format format)
     return reinterpret_cast<const QRgb *>(row)[x] | 0xff000000u;
 }
 
+bool readsDirectly(QImage::Format format)
+{
+    return format == QImage::Format_RGB888 || format == QImage::Format_RGB32
+        || format == QImage::Format_ARGB32;
+}
+
 } // namespace
+
+RowSampler::RowSampler(QSize source, QImage::Format rowFormat, QSize target, QRect visible)
+    : m_source(source), m_format(rowFormat), m_target(target),
+      m_part(visible & QRect(QPoint(0, 0), target))
+{
+    if (source.isEmpty() || m_part.isEmpty() || !readsDirectly(rowFormat))
+        return;
+    m_sampled = QImage(m_part.size(), QImage::Format_RGB32);
+    if (m_sampled.isNull())
+        return;
+    m_columns.resize(std::size_t(m_part.width()));
+    for (int x = 0; x < m_part.width(); ++x)
+        m_columns[std::size_t(x)]
+            = nearestSource(m_part.left() + x, m_source.width(), m_target.width());
+}
+
+void RowSampler::addRow(int y, const uchar *row)
+{
+    if (m_sampled.isNull())
+        return;
+    const uchar *sampledRow = nullptr;
+    while (m_nextRow < m_part.height()
+           && nearestSource(m_part.top() + m_nextRow, m_source.height(), m_target.height()) <= y) {
+        auto *out = reinterpret_cast<QRgb *>(m_sampled.scanLine(m_nextRow));
+        // A source row taken by several target rows is resampled once and then copied.
+        if (sampledRow) {
+            std::memcpy(out, sampledRow, std::size_t(m_part.width()) * sizeof(QRgb));
+        } else {
+            for (int x = 0; x < m_part.width(); ++x)
+                out[x] = pixelAt(row, m_columns[std::size_t(x)], m_format);
+            sampledRow = reinterpret_cast<const uchar *>(out);
+        }
+        ++m_nextRow;
+    }
+}
 
 QImage sampleNearest(const QImage &source, QSize target)
 {
@@ -24,25 +65,14 @@ QImage sampleNearest(const QImage &source, QSize target)
 
 QImage sampleNearest(const QImage &source, QSize target, QRect visible)
 {
-    const QRect part = visible & QRect(QPoint(0, 0), target);
-    if (source.isNull() || part.isEmpty())
+    if (source.isNull())
         return {};
-    const bool direct = source.format() == QImage::Format_RGB888
-        || source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32;
-    const QImage rgb = direct ? source : source.convertToFormat(QImage::Format_RGB32);
-    QImage sampled(part.size(), QImage::Format_RGB32);
-    if (sampled.isNull())
+    const QImage rgb
+        = readsDirectly(source.format()) ? source : source.convertToFormat(QImage::Format_RGB32);
+    RowSampler sampler(rgb.size(), rgb.format(), target, visible);
+    if (!sampler.isValid())
         return {};
-
-    std::vector<int> columns(std::size_t(part.width()));
-    for (int x = 0; x < part.width(); ++x)
-        columns[std::size_t(x)] = nearestSource(part.left() + x, rgb.width(), target.width());
-    for (int y = 0; y < part.height(); ++y) {
-        const int sy = nearestSource(part.top() + y, rgb.height(), target.height());
-        const uchar *in = rgb.constScanLine(sy);
-        auto *out = reinterpret_cast<QRgb *>(sampled.scanLine(y));
-        for (int x = 0; x < part.width(); ++x)
-            out[x] = pixelAt(in, columns[std::size_t(x)], rgb.format());
-    }
-    return sampled;
+    for (int y = 0; y < rgb.height() && !sampler.isComplete(); ++y)
+        sampler.addRow(y, rgb.constScanLine(y));
+    return sampler.takeImage();
 }

@@ -1,7 +1,10 @@
 #include "jpegtestsupport.h"
 #include "pictures/jpegdecoder.h"
+#include "pictures/picturerender.h"
+#include "pictures/sampling.h"
 
 #include <QTest>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 using namespace JpegTestSupport;
@@ -19,6 +22,12 @@ private Q_SLOTS:
     void damagedStreamsFail_data();
     void damagedStreamsFail();
     void strayBytesBeforeEndMarkerLoseNothing();
+    void rowsComeInOrderAsDecoded_data();
+    void rowsComeInOrderAsDecoded();
+    void damagedStreamsFailRowByRow_data();
+    void damagedStreamsFailRowByRow();
+    void renderSamplesTheDecodedRows_data();
+    void renderSamplesTheDecodedRows();
     void flippedBytesNeverCrash();
 };
 
@@ -173,6 +182,132 @@ void TestJpegDecoder::strayBytesBeforeEndMarkerLoseNothing()
     const Result<QImage> raster = decoder->decode();
     QVERIFY(raster.ok());
     QCOMPARE(*raster, plainDecode(whole));
+}
+
+namespace {
+
+// What a row sink was handed: the rows in the order they came, copied while they were valid.
+struct CollectedRows
+{
+    int width = 0;
+    QList<int> order;
+    QImage rows;
+};
+
+void collectRow(void *context, int y, const unsigned char *row)
+{
+    auto *collected = static_cast<CollectedRows *>(context);
+    collected->order.append(y);
+    if (y >= 0 && y < collected->rows.height())
+        std::memcpy(collected->rows.scanLine(y), row, std::size_t(collected->width) * 3);
+}
+
+} // namespace
+
+void TestJpegDecoder::rowsComeInOrderAsDecoded_data()
+{
+    decodeEqualsPlainLibjpeg_data();
+}
+
+// Row by row the decode hands over exactly the rows of a whole decode, each once, top to bottom.
+void TestJpegDecoder::rowsComeInOrderAsDecoded()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, hSampling);
+    QFETCH(int, vSampling);
+    QFETCH(int, components);
+    QFETCH(int, quality);
+
+    const QByteArray stream = encode(testPattern(size.width(), size.height()), quality, hSampling,
+                                     vSampling, components);
+    const Result<JpegDecoder> decoder = JpegDecoder::open(stream);
+    QVERIFY(decoder.ok());
+    CollectedRows collected;
+    collected.width = size.width();
+    collected.rows = QImage(size, QImage::Format_RGB888);
+    collected.rows.fill(Qt::black);
+    const Status decoded = decoder->decodeRows(collectRow, &collected);
+    QVERIFY2(decoded.ok(), qPrintable(decoded.ok() ? QString() : decoded.errorMessage()));
+    QList<int> expectedOrder;
+    for (int y = 0; y < size.height(); ++y)
+        expectedOrder.append(y);
+    QCOMPARE(collected.order, expectedOrder);
+    QCOMPARE(collected.rows, plainDecode(stream));
+}
+
+void TestJpegDecoder::damagedStreamsFailRowByRow_data()
+{
+    damagedStreamsFail_data();
+}
+
+// The row-by-row decode fails on the same streams with the same message, and a control built on
+// it draws nothing of what came before the failure.
+void TestJpegDecoder::damagedStreamsFailRowByRow()
+{
+    QFETCH(QByteArray, stream);
+    QFETCH(bool, opens);
+
+    const Result<JpegDecoder> decoder = JpegDecoder::open(stream);
+    if (!opens)
+        QSKIP("fails before any row is decoded");
+    QVERIFY(decoder.ok());
+    CollectedRows collected;
+    collected.width = decoder->size().width();
+    const Status decoded = decoder->decodeRows(collectRow, &collected);
+    QVERIFY(!decoded.ok());
+    QCOMPARE(decoded.errorMessage(), decoder->decode().errorMessage());
+    const Result<RenderedPicture> rendered
+        = renderPicture(*decoder, QSize(50, 40), PlacementOptions{true, false, false});
+    QVERIFY(!rendered.ok());
+    QCOMPARE(rendered.errorMessage(), decoded.errorMessage());
+}
+
+void TestJpegDecoder::renderSamplesTheDecodedRows_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("control");
+    QTest::addColumn<bool>("stretch");
+    QTest::addColumn<bool>("proportional");
+    QTest::addColumn<bool>("center");
+
+    QTest::newRow("stretched up, rows repeated")
+        << QSize(37, 23) << QSize(100, 81) << true << false << false;
+    QTest::newRow("stretched down, rows dropped")
+        << QSize(401, 170) << QSize(50, 7) << true << false << false;
+    QTest::newRow("natural size") << QSize(64, 48) << QSize(64, 48) << false << false << false;
+    QTest::newRow("natural size, cut by the control")
+        << QSize(96, 64) << QSize(50, 30) << false << false << false;
+    QTest::newRow("centred, cut on every side")
+        << QSize(96, 64) << QSize(50, 30) << false << false << true;
+    QTest::newRow("proportional, shrunk")
+        << QSize(97, 130) << QSize(41, 41) << false << true << true;
+    QTest::newRow("one row tall") << QSize(33, 1) << QSize(20, 9) << true << false << false;
+}
+
+// What the first paint keeps is the full decode sampled into DestRect and cut to the control,
+// though the full decode never existed.
+void TestJpegDecoder::renderSamplesTheDecodedRows()
+{
+    QFETCH(QSize, picture);
+    QFETCH(QSize, control);
+    QFETCH(bool, stretch);
+    QFETCH(bool, proportional);
+    QFETCH(bool, center);
+
+    const QByteArray stream = encode(testPattern(picture.width(), picture.height()));
+    const Result<JpegDecoder> decoder = JpegDecoder::open(stream);
+    QVERIFY(decoder.ok());
+    const PlacementOptions options{stretch, proportional, center};
+    const Result<RenderedPicture> rendered = renderPicture(*decoder, control, options);
+    QVERIFY2(rendered.ok(), qPrintable(rendered.ok() ? QString() : rendered.errorMessage()));
+
+    const QRect dest = DestRect(picture, control, options);
+    const QRect visible = dest & QRect(QPoint(0, 0), control);
+    QCOMPARE(rendered->origin, visible.topLeft());
+    const QImage expected
+        = sampleNearest(plainDecode(stream), dest.size(), visible.translated(-dest.topLeft()));
+    QCOMPARE(rendered->image.size(), visible.size());
+    QCOMPARE(rendered->image, expected);
 }
 
 void TestJpegDecoder::flippedBytesNeverCrash()

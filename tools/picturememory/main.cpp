@@ -1,7 +1,7 @@
 // picturememory: shows the program's fifteen pictures on offscreen client areas of their windows'
 // sizes and prints resident memory at each step. Run without arguments it runs itself once per
 // way of keeping pictures, so neither run inherits the other's heap:
-//   sampled  the picture control as built: the full raster lives only during the first paint
+//   sampled  the picture control as built: sampled row by row as decoded, no full raster
 //   rasters  the same controls, plus every full decoded raster kept for the rest of the run
 
 #include "pictures/jpegdecoder.h"
