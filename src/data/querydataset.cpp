@@ -170,10 +170,16 @@ Result<Editable> makeEditable(sqlite3 *db, const QString &sql, const Prepared &p
     }
 
     bool isView = false;
-    const std::optional<QList<TableColumn>> columns = tableColumns(db, editable.table, &isView);
-    if (!columns || isView)
+    const Result<std::optional<QList<TableColumn>>> columns
+        = tableColumns(db, editable.table, &isView);
+    if (!columns)
+        return columns.error();
+    if (!*columns || isView)
         return makeError(u"«%1» — не таблица базы данных"_s.arg(editable.table));
-    editable.keyColumn = rowidAlias(db, editable.table, *columns);
+    Result<QString> alias = rowidAlias(db, editable.table, **columns);
+    if (!alias)
+        return alias.error();
+    editable.keyColumn = *alias;
     if (editable.keyColumn.isEmpty())
         return makeError(u"у таблицы «%1» нет rowid"_s.arg(editable.table));
 

@@ -36,7 +36,69 @@ FileKind fileKind(const QByteArray &head)
     return FileKind::Other;
 }
 
+// Why the engine could not open or read the file. Only what it found in the contents calls the
+// file damaged: one that is busy, unreadable or read-only is not broken, and the user should wait,
+// give access or put it back, not throw it away.
+QString openFailure(const QString &shown, int code, const QString &engineMessage)
+{
+    switch (fileFault(code)) {
+    case FileFault::Busy:
+        return u"Файл базы данных %1 занят: другая программа сейчас записывает в него и не даёт "
+               u"его прочитать. Дождитесь, пока она закончит запись, и повторите попытку."_s.arg(
+                   shown);
+    case FileFault::Damaged:
+        return u"Файл %1 не является исправной базой данных SQLite: %2."_s.arg(shown,
+                                                                               engineMessage);
+    case FileFault::ReadOnly:
+    case FileFault::Moved:
+        if (code == SQLITE_READONLY_ROLLBACK) {
+            return u"Файл базы данных %1 нельзя прочитать: запись в него была прервана, и рядом "
+                   u"с ним остался её журнал, но откатить её нельзя — файл доступен только для "
+                   u"чтения. Разрешите запись в файл и повторите попытку."_s.arg(shown);
+        }
+        return u"Файл базы данных %1 нельзя прочитать: для этого в него нужно записать, а он "
+               u"доступен только для чтения (%2)."_s.arg(shown, engineMessage);
+    case FileFault::InputOutput:
+        return u"Не удаётся прочитать файл базы данных %1: ошибка ввода-вывода (%2)."_s.arg(
+            shown, engineMessage);
+    case FileFault::NoAccess:
+        return u"Не удаётся открыть файл базы данных %1: нет доступа к файлу или к его папке "
+               u"(%2)."_s.arg(shown, engineMessage);
+    case FileFault::Full:
+    case FileFault::Other:
+        break;
+    }
+    return u"Не удаётся открыть файл базы данных %1: %2."_s.arg(shown, engineMessage);
+}
+
 } // namespace
+
+FileFault fileFault(int resultCode)
+{
+    if (resultCode == SQLITE_READONLY_DBMOVED)
+        return FileFault::Moved;
+    switch (resultCode & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return FileFault::Busy;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_FORMAT:
+        return FileFault::Damaged;
+    case SQLITE_READONLY:
+        return FileFault::ReadOnly;
+    case SQLITE_IOERR:
+        return FileFault::InputOutput;
+    case SQLITE_FULL:
+        return FileFault::Full;
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return FileFault::NoAccess;
+    default:
+        return FileFault::Other;
+    }
+}
 
 Result<std::unique_ptr<SqliteConnection>> SqliteConnection::open(const QString &connectionString)
 {
@@ -89,10 +151,14 @@ Result<std::unique_ptr<SqliteConnection>> SqliteConnection::openFile(const QStri
                                    SQLITE_OPEN_READWRITE, nullptr);
     SqliteHandle handle(raw);
     if (rc != SQLITE_OK) {
+        const int code = raw ? sqlite3_extended_errcode(raw) : rc;
         const QString reason
             = raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QString::fromUtf8(sqlite3_errstr(rc));
-        return makeError(u"Не удаётся открыть файл базы данных %1: %2."_s.arg(shown, reason));
+        return makeError(openFailure(shown, code, reason));
     }
+    // Failures name their exact cause (a file moved away, a journal it cannot roll back), which
+    // the messages tell apart.
+    sqlite3_extended_result_codes(handle.get(), 1);
     sqlite3_busy_timeout(handle.get(), busyTimeoutMs);
 
     // Reading the schema now finds a damaged file at opening; the statement ends at once, so no
@@ -105,8 +171,8 @@ Result<std::unique_ptr<SqliteConnection>> SqliteConnection::openFile(const QStri
         if (step == SQLITE_OK)
             step = sqlite3_step(statement);
         if (step != SQLITE_ROW) {
-            return makeError(u"Файл %1 не является исправной базой данных SQLite: %2."_s.arg(
-                shown, QString::fromUtf8(sqlite3_errmsg(handle.get()))));
+            return makeError(
+                openFailure(shown, step, QString::fromUtf8(sqlite3_errmsg(handle.get()))));
         }
     }
 

@@ -19,6 +19,20 @@ struct StatementFinalizer
 using SqliteHandle = std::unique_ptr<sqlite3, SqliteCloser>;
 using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
+// What a failed call of the engine says about the file, read from its result code, so that a
+// message can call a busy file busy and only a file whose contents are wrong damaged.
+enum class FileFault {
+    Busy, // another program holds a lock that keeps this call out
+    Damaged, // the contents are not a sound database
+    ReadOnly, // the file cannot be written through this connection
+    Moved, // the file was deleted, renamed or replaced since it was opened
+    InputOutput, // the system refused a read or write
+    Full, // no room left on the disk
+    NoAccess, // the file or its folder may not be opened
+    Other,
+};
+FileFault fileFault(int resultCode);
+
 // One connection to the group database file, the engine behind the Jet provider name. It opens
 // an existing SQLite file for reading and writing and never creates one; with no statement
 // running it holds no lock, so other programs can write the file meanwhile.

@@ -118,26 +118,49 @@ QString Statement::message() const
     return QString::fromUtf8(sqlite3_errmsg(m_db));
 }
 
-std::optional<QList<TableColumn>> tableColumns(sqlite3 *db, const QString &table, bool *isView)
+QString readFailure(int code, const QString &engineMessage)
+{
+    switch (fileFault(code)) {
+    case FileFault::Busy:
+        return u"Данные не прочитаны: файл базы данных занят другой программой, которая сейчас "
+               u"записывает в него. Дождитесь, пока она закончит запись, и повторите попытку."_s;
+    case FileFault::Damaged:
+        return u"Данные не прочитаны: файл базы данных повреждён (%1)."_s.arg(engineMessage);
+    case FileFault::InputOutput:
+        return u"Данные не прочитаны: система не смогла прочитать файл базы данных (ошибка "
+               u"ввода-вывода: %1)."_s.arg(engineMessage);
+    default:
+        return engineMessage;
+    }
+}
+
+Result<std::optional<QList<TableColumn>>> tableColumns(sqlite3 *db, const QString &table,
+                                                       bool *isView)
 {
     Statement kind(db,
                    u"SELECT type FROM sqlite_schema WHERE type IN ('table', 'view') AND name = ?1 "
                    u"COLLATE NOCASE"_s);
     kind.bind(table);
-    if (kind.step() != SQLITE_ROW)
-        return std::nullopt;
+    const int found = kind.step();
+    if (found == SQLITE_DONE)
+        return std::optional<QList<TableColumn>>();
+    if (found != SQLITE_ROW)
+        return makeError(readFailure(found, kind.message()));
     *isView = columnValue(kind.get(), 0).toString() == u"view"_s;
 
     Statement info(db, u"SELECT name, type FROM pragma_table_info(?1)"_s);
     info.bind(table);
     QList<TableColumn> columns;
-    while (info.step() == SQLITE_ROW)
+    int rc = info.step();
+    for (; rc == SQLITE_ROW; rc = info.step())
         columns.append(
             {columnValue(info.get(), 0).toString(), columnValue(info.get(), 1).toString()});
-    return columns;
+    if (rc != SQLITE_DONE)
+        return makeError(readFailure(rc, info.message()));
+    return std::optional<QList<TableColumn>>(std::move(columns));
 }
 
-QString rowidAlias(sqlite3 *db, const QString &table, const QList<TableColumn> &columns)
+Result<QString> rowidAlias(sqlite3 *db, const QString &table, const QList<TableColumn> &columns)
 {
     for (const QString &alias : {u"rowid"_s, u"_rowid_"_s, u"oid"_s}) {
         bool hidden = false;
@@ -145,9 +168,13 @@ QString rowidAlias(sqlite3 *db, const QString &table, const QList<TableColumn> &
             hidden = hidden || column.name.compare(alias, Qt::CaseInsensitive) == 0;
         if (hidden)
             continue;
-        // A WITHOUT ROWID table refuses the name at preparing.
+        // A WITHOUT ROWID table refuses the name at preparing; a busy file refuses to tell.
         Statement probe(db, u"SELECT %1 FROM %2 LIMIT 0"_s.arg(alias, quoteIdentifier(table)));
-        return probe.code() == SQLITE_OK ? alias : QString();
+        if (probe.code() == SQLITE_OK)
+            return alias;
+        if (fileFault(probe.code()) == FileFault::Busy)
+            return makeError(readFailure(probe.code(), probe.message()));
+        return QString();
     }
-    return {};
+    return QString();
 }

@@ -52,10 +52,15 @@ struct TableColumn
     QString type;
 };
 
+// Why reading the file failed, for the user: a busy file is said to be busy, not that the data
+// are wrong; what the engine says about the statement itself is passed on as it stands.
+QString readFailure(int code, const QString &engineMessage);
+
 // The columns of a table or view of the main database, or nothing when there is none of that
-// name.
-std::optional<QList<TableColumn>> tableColumns(sqlite3 *db, const QString &table, bool *isView);
+// name; an error (readFailure) when the file could not be read to tell.
+Result<std::optional<QList<TableColumn>>> tableColumns(sqlite3 *db, const QString &table,
+                                                       bool *isView);
 
 // A name for the row's identity that no column of the table hides, or an empty text when the
-// table has no rowid.
-QString rowidAlias(sqlite3 *db, const QString &table, const QList<TableColumn> &columns);
+// table has no rowid; an error (readFailure) when the file could not be read to tell.
+Result<QString> rowidAlias(sqlite3 *db, const QString &table, const QList<TableColumn> &columns);

@@ -27,10 +27,12 @@ Status TableDataset::open()
     sqlite3 *db = (*connection)->handle();
 
     bool isView = false;
-    const std::optional<QList<TableColumn>> columns = tableColumns(db, m_tableName, &isView);
-    if (!columns) {
+    const Result<std::optional<QList<TableColumn>>> shape = tableColumns(db, m_tableName, &isView);
+    if (!shape)
+        return makeError(prefixed(shape.errorMessage()));
+    const std::optional<QList<TableColumn>> &columns = *shape;
+    if (!columns)
         return makeError(prefixed(u"В базе данных нет таблицы «%1»."_s.arg(m_tableName)));
-    }
 
     Snapshot snapshot;
     for (const QString &declared : m_declaredFields) {
@@ -52,7 +54,13 @@ Status TableDataset::open()
         snapshot.sourceColumns.append(match->name);
     }
 
-    const QString alias = isView ? QString() : rowidAlias(db, m_tableName, *columns);
+    QString alias;
+    if (!isView) {
+        Result<QString> found = rowidAlias(db, m_tableName, *columns);
+        if (!found)
+            return makeError(prefixed(found.errorMessage()));
+        alias = *found;
+    }
     QStringList selected;
     if (!alias.isEmpty())
         selected.append(alias);
@@ -76,7 +84,7 @@ Status TableDataset::open()
             snapshot.rows.append(std::move(values));
         }
         if (rc != SQLITE_DONE)
-            return makeError(prefixed(select.message()));
+            return makeError(prefixed(readFailure(rc, select.message())));
     }
 
     snapshot.tableName = m_tableName;
