@@ -5,28 +5,73 @@
 #include "data/sqlitevalues.h"
 #include "data/sqltext.h"
 
+#include <QFileInfo>
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// A write the engine refused, said so the user knows what to do about it.
-QString writeFailure(int code, const QString &engineMessage)
+const QString fileGone
+    = u"Запись не сохранена: файла базы данных больше нет — его удалили или переместили, пока "
+      u"программа работала. Верните файл на место и запустите программу заново; Esc отменяет "
+      u"правку."_s;
+const QString fileReplaced
+    = u"Запись не сохранена: файл базы данных заменили другим или переместили, пока программа "
+      u"работала, и в него больше нельзя записать. Чтобы работать с новым файлом, запустите "
+      u"программу заново; Esc отменяет правку."_s;
+const QString openedReadOnly = u"Запись не сохранена: файл базы данных открыт только для чтения."_s;
+const QString madeReadOnly
+    = u"Запись не сохранена: в файл базы данных нельзя записать — он стал доступен только для "
+      u"чтения, после того как программа его открыла. Разрешите запись в файл и повторите "
+      u"попытку или нажмите Esc."_s;
+
+// A file that is gone or can no longer be written, found by looking at the file itself. Asked
+// before a write, since the engine reports a deleted file as read-only and one made read-only
+// after opening as an I/O error, and leaves its journal beside the file when a write fails
+// halfway.
+QString fileProblem(const SqliteConnection &connection)
 {
-    switch (code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
+    const QFileInfo file(connection.filePath());
+    if (!file.exists())
+        return fileGone;
+    if (!file.isWritable())
+        return sqlite3_db_readonly(connection.handle(), "main") == 1 ? openedReadOnly
+                                                                     : madeReadOnly;
+    return {};
+}
+
+// A write the engine refused, said so the user knows what to do about it.
+QString writeFailure(const SqliteConnection &connection, int code, const QString &engineMessage)
+{
+    switch (fileFault(code)) {
+    case FileFault::Busy:
         return u"Запись не сохранена: файл базы данных занят другой программой. Повторите "
                u"попытку позже или нажмите Esc."_s;
-    case SQLITE_READONLY:
-        return u"Запись не сохранена: файл базы данных открыт только для чтения."_s;
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-        return u"Запись не сохранена: нет права записи в файл базы данных или в его папку."_s;
-    default:
-        return u"Запись не сохранена: %1."_s.arg(engineMessage);
+    case FileFault::Moved: {
+        const QString problem = fileProblem(connection);
+        return problem == fileGone ? fileGone : fileReplaced;
     }
+    case FileFault::ReadOnly:
+        return openedReadOnly;
+    case FileFault::NoAccess:
+        return u"Запись не сохранена: нет права записи в файл базы данных или в его папку."_s;
+    case FileFault::InputOutput: {
+        // The system refuses to write a file that was made read-only after it was opened.
+        const QString problem = fileProblem(connection);
+        if (!problem.isEmpty())
+            return problem;
+        return u"Запись не сохранена: система не смогла записать файл базы данных (ошибка "
+               u"ввода-вывода: %1). Повторите попытку позже или нажмите Esc."_s.arg(engineMessage);
+    }
+    case FileFault::Full:
+        return u"Запись не сохранена: на диске, где лежит файл базы данных, не осталось места."_s;
+    case FileFault::Damaged:
+        return u"Запись не сохранена: файл базы данных повреждён (%1)."_s.arg(engineMessage);
+    case FileFault::Other:
+        break;
+    }
+    return u"Запись не сохранена: %1."_s.arg(engineMessage);
 }
 
 const QString changedMeanwhile
@@ -194,6 +239,14 @@ std::optional<Record> Dataset::readRow(const QList<QVariant> &key) const
     return values;
 }
 
+Status Dataset::checkFile() const
+{
+    const QString problem = fileProblem(*m_connection);
+    if (problem.isEmpty())
+        return Status::success();
+    return makeError(prefixed(problem));
+}
+
 Status Dataset::writeMiss(int row)
 {
     // The row is not what was read: either it is gone, or another program changed it. In the
@@ -227,6 +280,8 @@ Status Dataset::updateRecord(int row, const Record &values)
     if (assignments.isEmpty())
         return Status::success();
 
+    if (Status reachable = checkFile(); !reachable)
+        return reachable;
     const int keyStart = int(assigned.size()) + 1;
     const int oldStart = keyStart + int(m_keyColumns.size());
     Statement update(m_connection->handle(),
@@ -250,7 +305,7 @@ Status Dataset::updateRecord(int row, const Record &values)
         rc = update.step();
     }
     if (rc != SQLITE_DONE)
-        return makeError(prefixed(writeFailure(update.code(), update.message())));
+        return makeError(prefixed(writeFailure(*m_connection, update.code(), update.message())));
     if (key.isEmpty())
         return writeMiss(row);
 
@@ -268,6 +323,8 @@ Status Dataset::insertRecord(int row, const Record &values)
     if (row < 0 || row > m_rows.size())
         return makeError(prefixed(u"Нельзя вставить запись на место %1."_s.arg(row + 1)));
 
+    if (Status reachable = checkFile(); !reachable)
+        return reachable;
     QStringList columns;
     QStringList parameters;
     QList<QVariant> given;
@@ -287,7 +344,7 @@ Status Dataset::insertRecord(int row, const Record &values)
     for (const QVariant &value : std::as_const(given))
         insert.bind(value);
     if (insert.step() != SQLITE_DONE)
-        return makeError(prefixed(writeFailure(insert.code(), insert.message())));
+        return makeError(prefixed(writeFailure(*m_connection, insert.code(), insert.message())));
 
     const QList<QVariant> key = {qlonglong(sqlite3_last_insert_rowid(m_connection->handle()))};
     Q_EMIT recordAboutToBeInserted(row);
@@ -303,6 +360,8 @@ Status Dataset::deleteRecord(int row)
     if (row < 0 || row >= m_rows.size())
         return makeError(prefixed(u"Нет записи номер %1."_s.arg(row + 1)));
 
+    if (Status reachable = checkFile(); !reachable)
+        return reachable;
     const Row &current = m_rows.at(row);
     const int oldStart = int(m_keyColumns.size()) + 1;
     Statement remove(m_connection->handle(),
@@ -314,7 +373,7 @@ Status Dataset::deleteRecord(int row)
     for (const QVariant &old : current.values)
         remove.bind(old);
     if (remove.step() != SQLITE_DONE)
-        return makeError(prefixed(writeFailure(remove.code(), remove.message())));
+        return makeError(prefixed(writeFailure(*m_connection, remove.code(), remove.message())));
     // A row another program removed already is gone as the user asked; a changed one stays.
     if (sqlite3_changes(m_connection->handle()) != 1 && readRow(current.key))
         return writeMiss(row);

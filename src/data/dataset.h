@@ -106,6 +106,8 @@ private:
     QString unchangedCondition(int firstParameter) const;
     std::optional<Record> readRow(const QList<QVariant> &key) const;
     Status writeMiss(int row);
+    // Whether the file is still there and writable, before a write tries it.
+    Status checkFile() const;
 
     std::unique_ptr<SqliteConnection> m_connection;
     QList<DatasetField> m_fields;

@@ -196,6 +196,7 @@ private Q_SLOTS:
 
     void startupReportsEachListAndGoesOn_data();
     void startupReportsEachListAndGoesOn();
+    void readOnlyFileRefusesEditsAndKeepsBytes_data();
     void readOnlyFileRefusesEditsAndKeepsBytes();
     void lockedFileRefusesEditUntilReleased();
     void fileDeletedWhileRunning();
@@ -246,7 +247,7 @@ void TestFaults::startupReportsEachListAndGoesOn_data()
     QTest::newRow("damaged SQLite file")
         << Fault::DamagedSqlite << u"не является исправной базой данных SQLite"_s << true;
     QTest::newRow("locked by another program's write transaction")
-        << Fault::LockedExclusive << u"305.mdb"_s << false;
+        << Fault::LockedExclusive << u"занят: другая программа"_s << false;
 }
 
 void TestFaults::startupReportsEachListAndGoesOn()
@@ -307,11 +308,11 @@ void TestFaults::startupReportsEachListAndGoesOn()
         // A file that is only busy or absent is not called broken: the user should wait for the
         // other program or put the file back, not throw it away.
         if (!damaged) {
-            if (fault == Fault::LockedExclusive)
-                QEXPECT_FAIL("", "a busy file is reported as not a sound SQLite database",
-                             Continue);
-            QVERIFY2(!answerer.texts.constFirst().contains(u"не является"_s),
-                     qPrintable(answerer.texts.constFirst()));
+            for (const QString &text : std::as_const(answerer.texts)) {
+                QVERIFY2(!text.contains(u"не является"_s), qPrintable(text));
+                QVERIFY2(!text.contains(u"исправн"_s), qPrintable(text));
+                QVERIFY2(!text.contains(u"database is locked"_s), qPrintable(text));
+            }
         }
         qInfo("%s", qPrintable(answerer.texts.constFirst()));
         const QList<Dataset *> datasets = windows.windows().last()->findChildren<Dataset *>();
@@ -335,23 +336,61 @@ void TestFaults::startupReportsEachListAndGoesOn()
              existed ? QStringList{u"305.mdb"_s} : QStringList{});
 }
 
+void TestFaults::readOnlyFileRefusesEditsAndKeepsBytes_data()
+{
+    QTest::addColumn<bool>("afterOpening");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("read-only before opening") << false << u"открыт только для чтения"_s;
+    QTest::newRow("made read-only after opening") << true << u"стал доступен только для чтения"_s;
+}
+
 void TestFaults::readOnlyFileRefusesEditsAndKeepsBytes()
 {
+    QFETCH(bool, afterOpening);
+    QFETCH(QString, reason);
+
     const QString path = databasePath();
     QVERIFY(createGroupDatabase(path));
     const QByteArray before = bytesOf(path);
-    ReadOnlyFile readOnly(path);
-    if (!readOnly.made())
+    std::unique_ptr<ReadOnlyFile> readOnly;
+    const auto makeReadOnly = [&] {
+        readOnly = std::make_unique<ReadOnlyFile>(path);
+        return readOnly->made();
+    };
+    if (!afterOpening && !makeReadOnly())
         QSKIP("this file system cannot make a file read-only for root (chattr +i)");
 
     OpenList list = openGirls(path);
     QVERIFY(list.dataset->isActive());
     QCOMPARE(list.model->rowCount(), 5);
+    if (afterOpening && !makeReadOnly())
+        QSKIP("this file system cannot make a file read-only for root (chattr +i)");
 
     const Status edited = editAndPost(*list.model, u"Мария"_s);
     QVERIFY(!edited);
     QVERIFY2(hasCyrillic(edited.errorMessage()), qPrintable(edited.errorMessage()));
     qInfo("%s", qPrintable(edited.errorMessage()));
+    // The reason in words, not the engine's "disk I/O error".
+    QVERIFY2(edited.errorMessage().contains(reason), qPrintable(edited.errorMessage()));
+    QVERIFY2(!edited.errorMessage().contains(u"I/O"_s), qPrintable(edited.errorMessage()));
+    // The typing is kept for another try.
+    QCOMPARE(list.model->state(), DatasetModel::EditState::Edit);
+    QCOMPARE(list.model->data(list.model->index(0, 1)).toString(), u"Мария"_s);
+    // No journal of a half-done write is left beside the file for the next start to roll back.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"305.mdb"_s});
+    QCOMPARE(bytesOf(path), before);
+
+    if (afterOpening) {
+        // Once writing is allowed again, the kept typing is written by another try, and only it.
+        readOnly.reset();
+        const Status retried = list.model->post();
+        QVERIFY2(retried, qPrintable(retried ? QString() : retried.errorMessage()));
+        const QList<GirlRow> rows = readGirls(path);
+        QCOMPARE(rows.size(), 5);
+        QCOMPARE(rows.at(0).name, u"Мария"_s);
+        QCOMPARE(rows.at(1).name, u"Анна"_s);
+        return;
+    }
     // The list stays open and shows what the file holds once the edit is given up.
     list.model->cancel();
     QCOMPARE(list.model->state(), DatasetModel::EditState::Browse);
@@ -413,10 +452,17 @@ void TestFaults::fileDeletedWhileRunning()
     QVERIFY2(hasCyrillic(edited.errorMessage()), qPrintable(edited.errorMessage()));
     qInfo("%s", qPrintable(edited.errorMessage()));
     // The user should learn that the file is gone, not that it cannot be written to.
-    QEXPECT_FAIL("", "a deleted file is reported as opened read-only", Continue);
+    QVERIFY2(edited.errorMessage().contains(u"файла базы данных больше нет"_s),
+             qPrintable(edited.errorMessage()));
     QVERIFY2(!edited.errorMessage().contains(u"только для чтения"_s),
              qPrintable(edited.errorMessage()));
+    QCOMPARE(list.model->state(), DatasetModel::EditState::Edit);
     QCOMPARE(list.model->data(list.model->index(0, 1)).toString(), u"Мария"_s);
+    // Another try says the same, and nothing comes back into being meanwhile.
+    const Status retried = list.model->post();
+    QVERIFY(!retried);
+    QCOMPARE(retried.errorMessage(), edited.errorMessage());
+    QVERIFY(!QFile::exists(path));
     list.model->cancel();
     QVERIFY(list.dataset->isActive());
     QCOMPARE(list.model->rowCount(), 5);
@@ -430,15 +476,20 @@ void TestFaults::fileDeletedWhileRunning()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
 }
 
-enum class EditFault { ReadOnly, Locked, Deleted };
+enum class EditFault { ReadOnly, MadeReadOnly, Locked, Deleted };
 Q_DECLARE_METATYPE(EditFault)
 
 void TestFaults::gridEditOnAFaultyFile_data()
 {
     QTest::addColumn<EditFault>("fault");
-    QTest::newRow("read-only") << EditFault::ReadOnly;
-    QTest::newRow("locked by another program's write transaction") << EditFault::Locked;
-    QTest::newRow("deleted while the program runs") << EditFault::Deleted;
+    QTest::addColumn<QString>("reason"); // what the box says is wrong with the file
+    QTest::newRow("read-only") << EditFault::ReadOnly << u"открыт только для чтения"_s;
+    QTest::newRow("made read-only while the program runs")
+        << EditFault::MadeReadOnly << u"стал доступен только для чтения"_s;
+    QTest::newRow("locked by another program's write transaction")
+        << EditFault::Locked << u"занят другой программой"_s;
+    QTest::newRow("deleted while the program runs")
+        << EditFault::Deleted << u"файла базы данных больше нет"_s;
 }
 
 // The whole program: the group lists window's grid, edited by keys, over a file that turns bad
@@ -446,6 +497,7 @@ void TestFaults::gridEditOnAFaultyFile_data()
 void TestFaults::gridEditOnAFaultyFile()
 {
     QFETCH(EditFault, fault);
+    QFETCH(QString, reason);
     const QString path = databasePath();
     QVERIFY(createGroupDatabase(path));
     const QByteArray before = bytesOf(path);
@@ -479,6 +531,11 @@ void TestFaults::gridEditOnAFaultyFile()
     switch (fault) {
     case EditFault::ReadOnly:
         break;
+    case EditFault::MadeReadOnly:
+        readOnly = std::make_unique<ReadOnlyFile>(path);
+        if (!readOnly->made())
+            QSKIP("this file system cannot make a file read-only for root (chattr +i)");
+        break;
     case EditFault::Locked:
         QVERIFY(writer.begin(path, "IMMEDIATE"));
         break;
@@ -492,6 +549,7 @@ void TestFaults::gridEditOnAFaultyFile()
     QTRY_COMPARE(answerer.texts.size(), 1);
     const QString message = answerer.texts.constFirst();
     QVERIFY2(hasCyrillic(message), qPrintable(message));
+    QVERIFY2(message.contains(reason), qPrintable(message));
     qInfo("%s", qPrintable(message));
     // The typing stays in its row, the window stays open and takes keys.
     QCOMPARE(grid->model()->index(0, 1).data().toString(), u"Мария"_s);
