@@ -3,7 +3,7 @@ G305_BUILD_PACKAGES=(
     cmake g++ ninja-build ccache pkg-config
     qt6-base-dev libgl-dev libjpeg62-turbo-dev libsqlite3-dev
     libxcb1-dev libxcb-shape0-dev mdbtools-dev libglib2.0-dev
-    dpkg-dev file
+    dpkg-dev file qt6-translations-l10n
 )
 G305_TEST_PACKAGES=(xvfb xauth xdotool x11-utils sqlite3 clang-format desktop-file-utils)
 # The screens name Windows font families; these free fonts stand in for them (see src/app/fonts.cpp).

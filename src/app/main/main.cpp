@@ -2,6 +2,7 @@
 #include "app/failure.h"
 #include "app/fonts.h"
 #include "app/messageboxes.h"
+#include "app/translation.h"
 #include "forms/windowset.h"
 #include "ui/formbase.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon::fromTheme(u"group305"_s));
     QApplication::setQuitOnLastWindowClosed(false);
     installFontSubstitutes();
+    installToolkitTranslation(application);
 
     WindowSet windows;
     try {

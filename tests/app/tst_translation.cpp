@@ -1,0 +1,81 @@
+// The toolkit's own texts come in Russian once the translation is installed, while the message
+// boxes keep the button texts they name themselves.
+#include "app/messageboxes.h"
+#include "app/translation.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList actionTexts(QMenu *menu)
+{
+    QStringList texts;
+    const QList<QAction *> actions = menu->actions();
+    for (const QAction *action : actions)
+        if (!action->isSeparator())
+            texts << action->text();
+    return texts;
+}
+
+bool hasCyrillic(const QString &text)
+{
+    for (const QChar letter : text)
+        if (letter.script() == QChar::Script_Cyrillic)
+            return true;
+    return false;
+}
+
+} // namespace
+
+class TestTranslation final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QApplication::setApplicationName(u"group305"_s);
+        QVERIFY(installToolkitTranslation(*qApp));
+    }
+
+    void editingMenusAreRussian()
+    {
+        QLineEdit line;
+        QPlainTextEdit memo;
+        const std::unique_ptr<QMenu> lineMenu(line.createStandardContextMenu());
+        const std::unique_ptr<QMenu> memoMenu(memo.createStandardContextMenu());
+        for (QMenu *menu : {lineMenu.get(), memoMenu.get()}) {
+            const QStringList texts = actionTexts(menu);
+            QVERIFY(!texts.isEmpty());
+            for (const QString &text : texts)
+                QVERIFY2(hasCyrillic(text), qPrintable(text));
+        }
+    }
+
+    void messageBoxesKeepTheirOwnButtonText()
+    {
+        QString buttonText;
+        QTimer::singleShot(0, qApp, [&buttonText] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            buttonText = box->button(QMessageBox::Ok)->text();
+            box->done(QMessageBox::Ok);
+        });
+        MessageBoxes::showDefaultError(u"Проверка"_s);
+        QCOMPARE(buttonText, u"OK"_s);
+    }
+};
+
+QTEST_MAIN(TestTranslation)
+#include "tst_translation.moc"
