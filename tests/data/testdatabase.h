@@ -4,10 +4,14 @@
 // the way another program would.
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
+#include <QProcess>
 #include <QString>
 #include <QVariant>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class OtherProgram final
 {
@@ -74,6 +78,44 @@ private:
     sqlite3 *m_db = nullptr;
     int m_rc = SQLITE_ERROR;
 };
+
+// Makes a file unwritable, even for root, who ignores permission bits: then with the immutable
+// attribute. Undone by the destructor; check made() before relying on it.
+class ReadOnlyFile final
+{
+public:
+    explicit ReadOnlyFile(const QString &path) : m_path(path)
+    {
+        if (geteuid() != 0) {
+            m_made = ::chmod(QFile::encodeName(path).constData(), 0444) == 0;
+            return;
+        }
+        m_immutable
+            = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
+        m_made = m_immutable;
+    }
+    ~ReadOnlyFile()
+    {
+        if (m_immutable)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
+        else
+            ::chmod(QFile::encodeName(m_path).constData(), 0644);
+    }
+    ReadOnlyFile(const ReadOnlyFile &) = delete;
+    ReadOnlyFile &operator=(const ReadOnlyFile &) = delete;
+    bool made() const { return m_made; }
+
+private:
+    QString m_path;
+    bool m_made = false;
+    bool m_immutable = false;
+};
+
+inline QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 // Makes a database file from SQL text; false when the text fails.
 inline bool makeDatabase(const QString &path, const QString &sql)

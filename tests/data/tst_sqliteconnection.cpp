@@ -22,6 +22,8 @@ private Q_SLOTS:
     void refusedFiles();
     void missingFileIsNotCreated();
     void opensThroughConnectionString();
+    void dataSourceNamesFileInCurrentFolder_data();
+    void dataSourceNamesFileInCurrentFolder();
     void otherProviderRefused();
     void pathRunOnIntoPasswordNotShown();
     void openConnectionHoldsNoLock();
@@ -42,24 +44,53 @@ void TestSqliteConnection::refusedFiles_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("messagePart");
+    // A file that is sound but cannot be read just now must not be called broken.
+    QTest::addColumn<bool>("sound");
 
-    QTest::newRow("missing") << u"missing"_s << u"Не найден файл базы данных"_s;
-    QTest::newRow("folder") << u"folder"_s << u"папка"_s;
-    QTest::newRow("empty file") << u"empty"_s << u"не является базой данных SQLite"_s;
-    QTest::newRow("text file") << u"text"_s << u"не является базой данных SQLite"_s;
-    QTest::newRow("Access file") << u"access"_s << u"командой group305-import"_s;
-    QTest::newRow("damaged SQLite file") << u"damaged"_s << u"не является исправной"_s;
+    QTest::newRow("missing") << u"missing"_s << u"Не найден файл базы данных"_s << true;
+    QTest::newRow("folder") << u"folder"_s << u"папка"_s << true;
+    QTest::newRow("empty file") << u"empty"_s << u"не является базой данных SQLite"_s << false;
+    QTest::newRow("text file") << u"text"_s << u"не является базой данных SQLite"_s << false;
+    QTest::newRow("Access file") << u"access"_s << u"командой group305-import"_s << false;
+    QTest::newRow("damaged SQLite file") << u"damaged"_s << u"не является исправной"_s << false;
+    QTest::newRow("locked by another program's write transaction")
+        << u"locked"_s << u"занят: другая программа сейчас записывает в него"_s << true;
+    QTest::newRow("read-only, with the journal of an interrupted write")
+        << u"journal"_s << u"остался её журнал"_s << true;
 }
 
 void TestSqliteConnection::refusedFiles()
 {
     QFETCH(QString, kind);
     QFETCH(QString, messagePart);
+    QFETCH(bool, sound);
 
     const QString file = path(u"305.mdb"_s);
     QByteArray before;
+    std::unique_ptr<OtherProgram> other;
+    std::unique_ptr<ReadOnlyFile> readOnly;
     if (kind == u"folder"_s) {
         QVERIFY(QDir(m_dir->path()).mkdir(u"305.mdb"_s));
+    } else if (kind == u"locked"_s) {
+        QVERIFY(makeDatabase(file, u"CREATE TABLE t(a TEXT); INSERT INTO t VALUES ('x');"_s));
+        before = bytesOf(file);
+        // An exclusive transaction keeps readers out until it ends.
+        other = std::make_unique<OtherProgram>(file);
+        QVERIFY(other->exec(u"BEGIN EXCLUSIVE; UPDATE t SET a = 'y';"_s));
+    } else if (kind == u"journal"_s) {
+        QVERIFY(makeDatabase(file, u"CREATE TABLE t(a TEXT); INSERT INTO t VALUES ('x');"_s));
+        before = bytesOf(file);
+        // Another program's write fails halfway when the file turns read-only under it, and
+        // its journal stays behind for the next opening to roll back.
+        {
+            OtherProgram writer(file);
+            QCOMPARE(writer.value(u"SELECT a FROM t"_s), u"x"_s);
+            readOnly = std::make_unique<ReadOnlyFile>(file);
+            if (!readOnly->made() || geteuid() != 0)
+                QSKIP("only the immutable attribute (root, chattr) stops an open file's writes");
+            QVERIFY(!writer.exec(u"UPDATE t SET a = 'y'"_s));
+        }
+        QVERIFY(QFile::exists(file + u"-journal"_s));
     } else if (kind != u"missing"_s) {
         QByteArray bytes;
         if (kind == u"text"_s)
@@ -84,6 +115,16 @@ void TestSqliteConnection::refusedFiles()
     QVERIFY(!opened.ok());
     QVERIFY2(opened.errorMessage().contains(messagePart), qPrintable(opened.errorMessage()));
     QVERIFY2(opened.errorMessage().contains(QDir::toNativeSeparators(file)),
+             qPrintable(opened.errorMessage()));
+    if (sound) {
+        QVERIFY2(!opened.errorMessage().contains(u"не является"_s),
+                 qPrintable(opened.errorMessage()));
+        QVERIFY2(!opened.errorMessage().contains(u"исправн"_s), qPrintable(opened.errorMessage()));
+    }
+    // The engine's English stands in for no reason of ours.
+    QVERIFY2(!opened.errorMessage().contains(u"database is locked"_s),
+             qPrintable(opened.errorMessage()));
+    QVERIFY2(!opened.errorMessage().contains(u"attempt to write"_s),
              qPrintable(opened.errorMessage()));
 
     // The file is left exactly as it was.
@@ -117,6 +158,51 @@ void TestSqliteConnection::opensThroughConnectionString()
     const auto bad = (*opened)->prepare(u"SELECT missingcolumn FROM t"_s);
     QVERIFY(!bad.ok());
     QVERIFY2(bad.errorMessage().contains(u"no such column"_s), qPrintable(bad.errorMessage()));
+}
+
+void TestSqliteConnection::dataSourceNamesFileInCurrentFolder_data()
+{
+    QTest::addColumn<QString>("dataSource"); // as the connection string gives it
+    QTest::addColumn<QString>("fileName"); // the file it names, inside the current folder
+
+    QTest::newRow("plain name") << u"305.mdb"_s << u"305.mdb"_s;
+    // Qt would take these for resources of the program; they are files of the current folder.
+    QTest::newRow("name starting with a colon") << u":305.mdb"_s << u":305.mdb"_s;
+    QTest::newRow("colon folder") << u":/305.mdb"_s << u":/305.mdb"_s;
+    QTest::newRow("colon name, quoted") << u"\":305.mdb\""_s << u":305.mdb"_s;
+    QTest::newRow("colon name after ./") << u"./:305.mdb"_s << u":305.mdb"_s;
+    QTest::newRow("name with blanks and colons") << u": 305 :.mdb"_s << u": 305 :.mdb"_s;
+}
+
+void TestSqliteConnection::dataSourceNamesFileInCurrentFolder()
+{
+    QFETCH(QString, dataSource);
+    QFETCH(QString, fileName);
+
+    // Joined by hand: QDir would take a name starting with ":" for a resource.
+    const QString file = m_dir->path() + u'/' + fileName;
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    QVERIFY(makeDatabase(file, u"CREATE TABLE t(a TEXT); INSERT INTO t VALUES ('x');"_s));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    auto opened = SqliteConnection::open(
+        u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Persist Security Info=False"_s.arg(
+            dataSource));
+    QVERIFY(QDir::setCurrent(before));
+    QVERIFY2(opened.ok(), qPrintable(opened.ok() ? QString() : opened.errorMessage()));
+    QCOMPARE((*opened)->filePath(), file);
+    QVERIFY((*opened)->prepare(u"SELECT a FROM t"_s).ok());
+
+    // Gone, it is reported missing under its own name, and not made anew.
+    opened->reset();
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    const auto again = SqliteConnection::open(
+        u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1"_s.arg(dataSource));
+    QVERIFY(QDir::setCurrent(before));
+    QVERIFY(!again.ok());
+    QCOMPARE(again.errorMessage(), u"Не найден файл базы данных «%1»."_s.arg(file));
+    QVERIFY(!QFileInfo::exists(file));
 }
 
 void TestSqliteConnection::otherProviderRefused()

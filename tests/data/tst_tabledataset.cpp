@@ -36,6 +36,8 @@ private Q_SLOTS:
     void tableNamesAreQuoted();
     void insertAndDeleteRoundTrip();
     void fileLockedByAnotherProgram();
+    void writeToAFaultyFile_data();
+    void writeToAFaultyFile();
     void viewIsReadOnly();
     void reopeningReplacesRecords();
 
@@ -425,6 +427,130 @@ void TestTableDataset::fileLockedByAnotherProgram()
     QVERIFY(dataset->updateRecord(0, {u"Колымова"_s, u"Велина"_s, u"русская"_s, u"жен"_s}).ok());
 }
 
+enum class FileChange { ReadOnlyBeforeOpening, ReadOnlyAfterOpening, Deleted, Replaced };
+enum class Write { Update, Insert, Delete };
+
+void TestTableDataset::writeToAFaultyFile_data()
+{
+    QTest::addColumn<FileChange>("change");
+    QTest::addColumn<Write>("write");
+    QTest::addColumn<QString>("reason"); // what the message says about the file
+
+    const struct
+    {
+        const char *name;
+        FileChange change;
+        QString reason;
+    } changes[] = {
+        {"read-only before opening", FileChange::ReadOnlyBeforeOpening,
+         u"открыт только для чтения"_s},
+        {"made read-only after opening", FileChange::ReadOnlyAfterOpening,
+         u"стал доступен только для чтения"_s},
+        {"deleted", FileChange::Deleted, u"файла базы данных больше нет"_s},
+        {"replaced by another file", FileChange::Replaced, u"заменили другим или переместили"_s},
+    };
+    const struct
+    {
+        const char *name;
+        Write write;
+    } writes[] = {{"update", Write::Update}, {"insert", Write::Insert}, {"delete", Write::Delete}};
+    for (const auto &change : changes) {
+        for (const auto &write : writes) {
+            QTest::addRow("%s, %s", change.name, write.name)
+                << change.change << write.write << change.reason;
+        }
+    }
+}
+
+// A file that changed under the open list: each write says what happened to the file, in words
+// of ours, changes neither the records nor any file, and leaves no journal behind.
+void TestTableDataset::writeToAFaultyFile()
+{
+    QFETCH(FileChange, change);
+    QFETCH(Write, write);
+    QFETCH(QString, reason);
+
+    QVERIFY(makeDatabase(file(), QString::fromUtf8(groupListsSql())));
+    const QByteArray before = bytesOf(file());
+    std::unique_ptr<ReadOnlyFile> readOnly;
+    const auto makeReadOnly = [&] {
+        readOnly = std::make_unique<ReadOnlyFile>(file());
+        return readOnly->made();
+    };
+    if (change == FileChange::ReadOnlyBeforeOpening && !makeReadOnly())
+        QSKIP("this file system cannot make a file read-only for root (chattr +i)");
+
+    const auto dataset = girls();
+    QVERIFY(dataset->open().ok());
+    const QList<Record> read = {dataset->record(0), dataset->record(1), dataset->record(2)};
+
+    const QString moved = QDir(m_dir->path()).filePath(u"moved.mdb"_s);
+    switch (change) {
+    case FileChange::ReadOnlyBeforeOpening:
+        break;
+    case FileChange::ReadOnlyAfterOpening:
+        if (!makeReadOnly())
+            QSKIP("this file system cannot make a file read-only for root (chattr +i)");
+        break;
+    case FileChange::Deleted:
+        QVERIFY(QFile::remove(file()));
+        break;
+    case FileChange::Replaced:
+        // Moved away, and a copy put in its place: the same bytes, but not the file opened.
+        QVERIFY(QFile::rename(file(), moved));
+        QVERIFY(QFile::copy(moved, file()));
+        break;
+    }
+
+    Status written;
+    switch (write) {
+    case Write::Update:
+        written = dataset->updateRecord(0, {u"Колымова"_s, u"Мария"_s, u"русская"_s, u"ж"_s});
+        break;
+    case Write::Insert:
+        written = dataset->insertRecord(3, {u"Сафина"_s, u"Айгуль"_s, u"татарка"_s, u"ж"_s});
+        break;
+    case Write::Delete:
+        written = dataset->deleteRecord(1);
+        break;
+    }
+    QVERIFY(!written.ok());
+    QVERIFY2(written.errorMessage().startsWith(u"ADOTable1: Запись не сохранена: "_s),
+             qPrintable(written.errorMessage()));
+    QVERIFY2(written.errorMessage().contains(reason), qPrintable(written.errorMessage()));
+    // Neither the engine's English nor a reason that belongs to another fault.
+    for (const QString &wrong : {u"disk I/O"_s, u"readonly"_s, u"attempt to write"_s}) {
+        QVERIFY2(!written.errorMessage().contains(wrong), qPrintable(written.errorMessage()));
+    }
+    if (change == FileChange::Deleted || change == FileChange::Replaced) {
+        QVERIFY2(!written.errorMessage().contains(u"только для чтения"_s),
+                 qPrintable(written.errorMessage()));
+    }
+
+    // The records are as read, the list still open.
+    QVERIFY(dataset->isActive());
+    QCOMPARE(dataset->recordCount(), 3);
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(dataset->record(row), read.at(row));
+    // No file was changed or made.
+    QStringList expected{u"305.mdb"_s};
+    switch (change) {
+    case FileChange::ReadOnlyBeforeOpening:
+    case FileChange::ReadOnlyAfterOpening:
+        QCOMPARE(bytesOf(file()), before);
+        break;
+    case FileChange::Deleted:
+        expected.clear();
+        break;
+    case FileChange::Replaced:
+        QCOMPARE(bytesOf(file()), before);
+        QCOMPARE(bytesOf(moved), before);
+        expected.append(u"moved.mdb"_s);
+        break;
+    }
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+}
+
 void TestTableDataset::viewIsReadOnly()
 {
     QVERIFY(makeDatabase(file(),
@@ -453,6 +579,9 @@ void TestTableDataset::reopeningReplacesRecords()
     QCOMPARE(dataset->recordCount(), 0);
     QVERIFY(!dataset->canModify());
 }
+
+Q_DECLARE_METATYPE(FileChange)
+Q_DECLARE_METATYPE(Write)
 
 QTEST_GUILESS_MAIN(TestTableDataset)
 #include "tst_tabledataset.moc"
