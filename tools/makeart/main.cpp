@@ -1,4 +1,5 @@
-// makeart <folder>: draws every picture and glyph of the program into <folder>.
+// makeart <folder> [picture...]: draws every picture and glyph of the program into <folder>, or
+// only the pictures named (Form8.Image2), which is quicker while one drawing is being worked on.
 
 #include "bmpwriter.h"
 #include "jpegio.h"
@@ -110,8 +111,8 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QStringList args = app.arguments();
-    if (args.size() != 2) {
-        err << "usage: makeart <output folder>" << Qt::endl;
+    if (args.size() < 2) {
+        err << "usage: makeart <output folder> [picture...]" << Qt::endl;
         return 2;
     }
     const QDir folder(args.at(1));
@@ -122,7 +123,10 @@ int main(int argc, char **argv)
 
     qint64 totalBytes = 0;
     bool allClear = true;
+    const QStringList only = args.mid(2);
     for (const Picture &picture : catalogue()) {
+        if (!only.isEmpty() && !only.contains(picture.name))
+            continue;
         QElapsedTimer timer;
         timer.start();
         QImage image = picture.draw(picture.size);
@@ -153,6 +157,8 @@ int main(int argc, char **argv)
             allClear = false;
     }
     out << "JPEG total: " << totalBytes << " bytes" << Qt::endl;
+    if (!only.isEmpty())
+        return allClear ? 0 : 1;
 
     const struct
     {
