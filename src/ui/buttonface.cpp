@@ -1,5 +1,6 @@
 #include "ui/buttonface.h"
 
+#include "ui/fonttext.h"
 #include "ui/picturefailure.h"
 
 #include <QFontMetrics>
@@ -30,14 +31,18 @@ void paintFaceContent(QPainter &painter, QSize button, const FaceContent &conten
     QSize captionSize(0, 0);
     int textFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextShowMnemonic;
     if (!content.caption.isEmpty()) {
-        captionSize = QSize(metrics.horizontalAdvance(content.caption), metrics.height());
+        const int overhang = fakeBoldOverhang(content.font);
+        captionSize
+            = QSize(metrics.horizontalAdvance(content.caption) + overhang, metrics.height());
         const int room = button.width() - 2 * buttonFrameWidth - glyphSize.width()
             - (hasGlyph ? glyphSpacing : 0);
-        if (content.wordWrap && captionSize.width() > room && room > 0) {
+        if (content.wordWrap && captionSize.width() > room && room > overhang) {
             textFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic;
-            captionSize
-                = metrics.boundingRect(QRect(0, 0, room, 0xffff), textFlags, content.caption)
-                      .size();
+            captionSize = metrics
+                              .boundingRect(QRect(0, 0, room - overhang, 0xffff), textFlags,
+                                            content.caption)
+                              .size()
+                + QSize(overhang, 0);
         }
     }
     const bool pressed = state == GlyphState::Pressed || state == GlyphState::Down;
@@ -46,8 +51,7 @@ void paintFaceContent(QPainter &painter, QSize button, const FaceContent &conten
     if (hasGlyph)
         painter.drawImage(face.glyph.topLeft(), content.glyph->image(state));
     if (!content.caption.isEmpty()) {
-        painter.setFont(content.font);
         painter.setPen(content.colour);
-        painter.drawText(face.caption, textFlags, content.caption);
+        drawText(painter, face.caption, textFlags, content.caption, content.font);
     }
 }

@@ -5,6 +5,7 @@
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
 #include "data/groupdatabase.h"
+#include "ui/fonttext.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -101,14 +103,13 @@ protected:
         if (orientation() == Qt::Vertical) {
             paintIndicator(*painter, rect, m_grid->indicator(logicalIndex));
         } else if (const QAbstractItemModel *source = model()) {
-            painter->setFont(
-                source->headerData(logicalIndex, Qt::Horizontal, Qt::FontRole).value<QFont>());
             painter->setPen(m_grid->palette().color(QPalette::WindowText));
             const int alignment
                 = source->headerData(logicalIndex, Qt::Horizontal, Qt::TextAlignmentRole).toInt();
             painter->setClipRect(rect.adjusted(1, 1, -1, -1));
-            painter->drawText(rect.adjusted(2, 0, -2, 0), alignment,
-                              source->headerData(logicalIndex, Qt::Horizontal).toString());
+            drawText(*painter, rect.adjusted(2, 0, -2, 0), alignment,
+                     source->headerData(logicalIndex, Qt::Horizontal).toString(),
+                     source->headerData(logicalIndex, Qt::Horizontal, Qt::FontRole).value<QFont>());
         }
         painter->restore();
     }
@@ -139,6 +140,40 @@ class GridDelegate final : public QStyledItemDelegate
 {
 public:
     explicit GridDelegate(DBGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) { }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        if (!fakesBold(cell.font)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        // The style strikes a cell's text once; a bold the face lacks is drawn here, over the
+        // cell the style drew without its text, where the style would have put it.
+        const QWidget *widget = cell.widget;
+        const QStyle *style = widget ? widget->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget)
+                                   .adjusted(margin, 0, -margin, 0);
+        const QString text = cell.fontMetrics.elidedText(
+            cell.text, cell.textElideMode, textRect.width() - fakeBoldOverhang(cell.font));
+        cell.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+
+        const QPalette::ColorGroup group = !(cell.state & QStyle::State_Enabled)
+            ? QPalette::Disabled
+            : (cell.state & QStyle::State_Active ? QPalette::Normal : QPalette::Inactive);
+        painter->save();
+        painter->setClipRect(cell.rect);
+        painter->setPen(cell.palette.color(
+            group,
+            cell.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        drawText(*painter, textRect, int(cell.displayAlignment) | Qt::TextSingleLine, text,
+                 cell.font);
+        painter->restore();
+    }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
                           const QModelIndex &index) const override

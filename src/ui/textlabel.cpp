@@ -1,5 +1,7 @@
 #include "ui/textlabel.h"
 
+#include "ui/fonttext.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -15,11 +17,12 @@ void TextLabel::adjustToText()
 {
     const QFontMetrics metrics(font());
     if (m_options.wordWrap) {
-        const QRect needed = metrics.boundingRect(QRect(0, 0, width(), 100000),
-                                                  Qt::TextWordWrap | Qt::AlignLeft, m_caption);
+        const QRect needed
+            = metrics.boundingRect(QRect(0, 0, width() - fakeBoldOverhang(font()), 100000),
+                                   Qt::TextWordWrap | Qt::AlignLeft, m_caption);
         resize(width(), std::max(needed.height(), metrics.height()));
     } else {
-        resize(metrics.horizontalAdvance(m_caption), metrics.height());
+        resize(metrics.horizontalAdvance(m_caption) + fakeBoldOverhang(font()), metrics.height());
     }
 }
 
@@ -31,10 +34,9 @@ void TextLabel::paintEvent(QPaintEvent *)
             parentWidget() ? parentWidget()->palette().color(QPalette::Window) : Qt::white);
         painter.fillRect(rect(), background);
     }
-    painter.setFont(font());
     painter.setPen(m_options.textColor);
     int flags = int(m_options.alignment) | Qt::AlignTop;
     if (m_options.wordWrap)
         flags |= Qt::TextWordWrap;
-    painter.drawText(rect(), flags, m_caption);
+    drawText(painter, rect(), flags, m_caption, font());
 }
