@@ -62,12 +62,12 @@ QString writeFailure(const SqliteConnection &connection, int code, const QString
         if (!problem.isEmpty())
             return problem;
         return u"Запись не сохранена: система не смогла записать файл базы данных (ошибка "
-               u"ввода-вывода: %1). Повторите попытку позже или нажмите Esc."_s.arg(engineMessage);
+               u"ввода-вывода). Повторите попытку позже или нажмите Esc."_s;
     }
     case FileFault::Full:
         return u"Запись не сохранена: на диске, где лежит файл базы данных, не осталось места."_s;
     case FileFault::Damaged:
-        return u"Запись не сохранена: файл базы данных повреждён (%1)."_s.arg(engineMessage);
+        return u"Запись не сохранена: файл базы данных повреждён."_s;
     case FileFault::Other:
         break;
     }

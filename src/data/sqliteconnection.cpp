@@ -50,20 +50,23 @@ QString openFailure(const QString &shown, int code, const QString &engineMessage
         return u"Файл %1 не является исправной базой данных SQLite: %2."_s.arg(shown,
                                                                                engineMessage);
     case FileFault::ReadOnly:
-    case FileFault::Moved:
         if (code == SQLITE_READONLY_ROLLBACK) {
             return u"Файл базы данных %1 нельзя прочитать: запись в него была прервана, и рядом "
                    u"с ним остался её журнал, но откатить её нельзя — файл доступен только для "
                    u"чтения. Разрешите запись в файл и повторите попытку."_s.arg(shown);
         }
         return u"Файл базы данных %1 нельзя прочитать: для этого в него нужно записать, а он "
-               u"доступен только для чтения (%2)."_s.arg(shown, engineMessage);
+               u"доступен только для чтения. Разрешите запись в файл и повторите попытку."_s.arg(
+                   shown);
+    case FileFault::Moved:
+        return u"Файл базы данных %1 удалили или переместили, пока программа его открывала. "
+               u"Повторите попытку."_s.arg(shown);
     case FileFault::InputOutput:
-        return u"Не удаётся прочитать файл базы данных %1: ошибка ввода-вывода (%2)."_s.arg(
-            shown, engineMessage);
+        return u"Не удаётся прочитать файл базы данных %1: система сообщила об ошибке "
+               u"ввода-вывода."_s.arg(shown);
     case FileFault::NoAccess:
-        return u"Не удаётся открыть файл базы данных %1: нет доступа к файлу или к его папке "
-               u"(%2)."_s.arg(shown, engineMessage);
+        return u"Не удаётся открыть файл базы данных %1: нет доступа к файлу или к его "
+               u"папке."_s.arg(shown);
     case FileFault::Full:
     case FileFault::Other:
         break;

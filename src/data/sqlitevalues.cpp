@@ -125,10 +125,10 @@ QString readFailure(int code, const QString &engineMessage)
         return u"Данные не прочитаны: файл базы данных занят другой программой, которая сейчас "
                u"записывает в него. Дождитесь, пока она закончит запись, и повторите попытку."_s;
     case FileFault::Damaged:
-        return u"Данные не прочитаны: файл базы данных повреждён (%1)."_s.arg(engineMessage);
+        return u"Данные не прочитаны: файл базы данных повреждён."_s;
     case FileFault::InputOutput:
         return u"Данные не прочитаны: система не смогла прочитать файл базы данных (ошибка "
-               u"ввода-вывода: %1)."_s.arg(engineMessage);
+               u"ввода-вывода)."_s;
     default:
         return engineMessage;
     }
