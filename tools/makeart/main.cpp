@@ -47,7 +47,7 @@ QList<Picture> catalogue()
         {u"Form8.Image2"_s, {640, 480}, Purple, view(CollegeView::Classroom)},
         {u"Form8.Image3"_s, {2592, 1944}, Purple, view(CollegeView::ComputerLab), 85},
         {u"Form8.Image4"_s, {600, 450}, Purple, view(CollegeView::Library)},
-        {u"Form8.Image5"_s, {600, 450}, Purple, view(CollegeView::Courtyard)},
+        {u"Form8.Image5"_s, {600, 450}, Purple, view(CollegeView::SportsGround)},
         {u"Form8.Image6"_s, {353, 391}, Purple, emblem},
         {u"Form9.Image1"_s, {700, 343}, SkyBlue, creditsBackground},
         {u"Form9.Image2"_s, {170, 255}, SkyBlue, sitter(Sitter::Supervisor)},

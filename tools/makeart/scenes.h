@@ -15,7 +15,7 @@ QImage schedule(QSize size);
 enum class Sitter { Curator, Rostislan, Velina, Umila, Ladiya, Supervisor };
 QImage portrait(Sitter who, QSize size);
 
-enum class CollegeView { Building, Classroom, ComputerLab, Library, Courtyard };
+enum class CollegeView { Building, Classroom, ComputerLab, Library, SportsGround };
 QImage college(CollegeView view, QSize size);
 QImage emblem(QSize size);
 
