@@ -1,7 +1,10 @@
-// Feeds arbitrary bytes to the picture decoder: reading the headers, then a full decode. Either
-// step may fail with a message; neither may crash, read or write out of bounds, or hand back a
-// raster other than the size the headers gave.
+// Feeds arbitrary bytes to the picture decoder: reading the headers, then a full decode, then the
+// row-by-row decode a picture control's first paint samples from. Each step may fail with a
+// message; none may crash, read or write out of bounds, or hand back a raster other than the size
+// the headers gave, and the two decodes must agree on the stream and on its pixels.
 #include "pictures/jpegdecoder.h"
+#include "pictures/picturerender.h"
+#include "pictures/sampling.h"
 
 #include <QByteArray>
 #include <cstddef>
@@ -43,6 +46,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         check(raster->format() == QImage::Format_RGB888);
     } else {
         check(!raster.errorMessage().isEmpty());
+    }
+
+    // Stretched into a small control: rows and columns dropped or repeated, as a picture control
+    // keeps them.
+    const QSize control(37, 23);
+    const PlacementOptions stretch{true, false, false};
+    const Result<RenderedPicture> rendered = renderPicture(*decoder, control, stretch);
+    check(rendered.ok() == raster.ok());
+    if (rendered) {
+        check(rendered->origin == QPoint(0, 0));
+        check(rendered->image == sampleNearest(*raster, control));
+    } else {
+        check(rendered.errorMessage() == raster.errorMessage());
     }
     return 0;
 }
