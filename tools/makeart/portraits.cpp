@@ -36,6 +36,8 @@ struct Look
     double centreY = 0.40; // of its height
     double scale = 1.25; // head units to logical units (600 across)
     quint32 seed = 1;
+    double jaw = 1.0; // width of the lower face
+    bool teeth = false; // a smile that shows them
 };
 
 Look lookOf(Sitter who)
@@ -58,7 +60,9 @@ Look lookOf(Sitter who)
                 0.52,
                 0.40,
                 1.22,
-                3};
+                3,
+                0.96,
+                false};
     case Sitter::Rostislan:
         return {Hair::SidePart,
                 QColor(98, 66, 40),
@@ -76,7 +80,9 @@ Look lookOf(Sitter who)
                 0.53,
                 0.39,
                 1.28,
-                4};
+                4,
+                1.07,
+                false};
     case Sitter::Velina:
         return {Hair::LongStraight,
                 QColor(34, 28, 30),
@@ -94,7 +100,9 @@ Look lookOf(Sitter who)
                 0.5,
                 0.34,
                 1.2,
-                5};
+                5,
+                0.92,
+                false};
     case Sitter::Umila:
         return {Hair::Bob,
                 QColor(222, 184, 116),
@@ -112,7 +120,9 @@ Look lookOf(Sitter who)
                 0.42,
                 0.36,
                 1.12,
-                6};
+                6,
+                0.95,
+                true};
     case Sitter::Ladiya:
         return {Hair::Wavy,
                 QColor(150, 64, 34),
@@ -130,7 +140,9 @@ Look lookOf(Sitter who)
                 0.52,
                 0.42,
                 1.2,
-                7};
+                7,
+                0.97,
+                true};
     case Sitter::Supervisor:
         return {Hair::Pixie,
                 QColor(150, 128, 112),
@@ -148,20 +160,23 @@ Look lookOf(Sitter who)
                 0.5,
                 0.37,
                 1.22,
-                8};
+                8,
+                1.0,
+                false};
     }
     return lookOf(Sitter::Curator);
 }
 
-QPainterPath facePath()
+QPainterPath facePath(double jaw)
 {
+    const auto j = [jaw](qreal x, qreal y) { return QPointF(x * (y > 0 ? jaw : 1.0), y); };
     QPainterPath p;
     p.moveTo(0, -138);
-    p.cubicTo(58, -138, 96, -98, 96, -22);
-    p.cubicTo(96, 40, 72, 94, 32, 118);
-    p.cubicTo(16, 128, -16, 128, -32, 118);
-    p.cubicTo(-72, 94, -96, 40, -96, -22);
-    p.cubicTo(-96, -98, -58, -138, 0, -138);
+    p.cubicTo(j(58, -138), j(96, -98), j(96, -22));
+    p.cubicTo(j(96, 40), j(72, 94), j(32, 118));
+    p.cubicTo(j(16, 128), j(-16, 128), j(-32, 118));
+    p.cubicTo(j(-72, 94), j(-96, 40), j(-96, -22));
+    p.cubicTo(j(-96, -98), j(-58, -138), j(0, -138));
     return p;
 }
 
@@ -531,7 +546,7 @@ void ears(QPainter &p, const Look &look)
 
 void face(QPainter &p, const Look &look)
 {
-    const QPainterPath head = facePath();
+    const QPainterPath head = facePath(look.jaw);
     QRadialGradient skin(QPointF(-28, -30), 170);
     skin.setColorAt(0, look.skin.lighter(106));
     skin.setColorAt(0.6, look.skin);
@@ -630,16 +645,36 @@ void face(QPainter &p, const Look &look)
     lowerLip.quadTo(0, 82, 28, 76);
     lowerLip.quadTo(0, 100, -28, 76);
     QColor lip = look.woman ? look.lips : mix(look.lips, look.skin, 0.45);
+    if (look.teeth) {
+        // The open smile: dark mouth, a row of upper teeth, the lower lip below.
+        QPainterPath open;
+        open.moveTo(-28, 76);
+        open.quadTo(0, 104, 28, 76);
+        open.quadTo(0, 80, -28, 76);
+        p.setBrush(QColor(120, 40, 44));
+        p.drawPath(open);
+        p.save();
+        p.setClipPath(open);
+        p.setBrush(QColor(250, 248, 242));
+        p.drawRoundedRect(QRectF(-24, 74, 48, 11), 4, 4);
+        p.restore();
+        lowerLip = QPainterPath();
+        lowerLip.moveTo(-28, 76);
+        lowerLip.quadTo(0, 104, 28, 76);
+        lowerLip.quadTo(0, 112, -28, 76);
+    }
     p.setBrush(lip.darker(112));
     p.drawPath(upper);
     p.setBrush(lip);
     p.drawPath(lowerLip);
     p.setPen(QPen(lip.darker(150), 2.2, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
-    QPainterPath line;
-    line.moveTo(-30, 75);
-    line.quadTo(0, 84, 30, 75);
-    p.drawPath(line);
+    if (!look.teeth) {
+        QPainterPath line;
+        line.moveTo(-30, 75);
+        line.quadTo(0, 84, 30, 75);
+        p.drawPath(line);
+    }
     p.setPen(Qt::NoPen);
     Canvas::softSpot(p, QPointF(4, 86), 8, QColor(255, 255, 255, 70));
     // The chin's shadow on the neck is drawn by the neck; a hint of the jaw here.
@@ -786,7 +821,7 @@ void frontHair(QPainter &p, const Look &look)
     }
     // A soft shadow of the hair on the forehead first.
     p.save();
-    p.setClipPath(facePath());
+    p.setClipPath(facePath(look.jaw));
     p.translate(4, 8);
     p.setBrush(QColor(90, 40, 30, 50));
     p.drawPath(hair);
