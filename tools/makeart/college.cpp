@@ -144,6 +144,14 @@ void room(QPainter &p, const View &v, const Room &r, bool planks)
     cg.setColorAt(0, r.ceiling.darker(115));
     cg.setColorAt(1, r.ceiling);
     fill(p, ceiling, cg);
+    // Ceiling tiles.
+    mapped(p, ceiling, {1040, 960}, [&r](QPainter &q) {
+        q.setPen(QPen(r.ceiling.darker(112), 3));
+        for (int x = 0; x <= 1040; x += 80)
+            q.drawLine(QPointF(x, 0), QPointF(x, 960));
+        for (int y = 0; y <= 960; y += 80)
+            q.drawLine(QPointF(0, y), QPointF(1040, y));
+    });
     QLinearGradient lg(0, 0, v.at(-r.halfWidth, 0, r.depth).x(), 0);
     lg.setColorAt(0, r.left.darker(115));
     lg.setColorAt(1, r.left);
@@ -506,24 +514,26 @@ void library(QPainter &p)
     p.setFont(font(u"PT Serif"_s, 20, true));
     p.drawText(QRectF(v.at(-150, 328, z), v.at(150, 304, z)), Qt::AlignCenter, u"БИБЛИОТЕКА"_s);
 
-    // Pendant lamps over the aisle.
-    for (qreal lz = 500; lz < r.depth; lz += 300) {
-        const QPointF top = v.at(0, r.height, lz), bulb = v.at(0, 240, lz);
-        p.setPen(QPen(QColor(80, 60, 40), 2));
-        p.drawLine(top, bulb);
-        p.setPen(Qt::NoPen);
-        Canvas::softSpot(p, bulb, 40000 / lz, QColor(255, 230, 160, 110));
-        p.setBrush(QColor(200, 160, 80));
-        const qreal w = 12000 / lz;
-        QPainterPath shade;
-        shade.moveTo(bulb + QPointF(-w * 0.3, -w * 0.5));
-        shade.lineTo(bulb + QPointF(w * 0.3, -w * 0.5));
-        shade.lineTo(bulb + QPointF(w, w * 0.2));
-        shade.lineTo(bulb + QPointF(-w, w * 0.2));
-        shade.closeSubpath();
-        p.drawPath(shade);
-        p.setBrush(QColor(255, 250, 220));
-        p.drawEllipse(bulb + QPointF(0, w * 0.2), w * 0.4, w * 0.15);
+    // Pendant lamps along the bookcases.
+    for (qreal lz : {520.0, 820.0}) {
+        for (qreal lx : {-330.0, 330.0}) {
+            const QPointF top = v.at(lx, r.height, lz), bulb = v.at(lx, 240, lz);
+            p.setPen(QPen(QColor(80, 60, 40), 2));
+            p.drawLine(top, bulb);
+            p.setPen(Qt::NoPen);
+            Canvas::softSpot(p, bulb, 40000 / lz, QColor(255, 230, 160, 110));
+            p.setBrush(QColor(200, 160, 80));
+            const qreal w = 12000 / lz;
+            QPainterPath shade;
+            shade.moveTo(bulb + QPointF(-w * 0.3, -w * 0.5));
+            shade.lineTo(bulb + QPointF(w * 0.3, -w * 0.5));
+            shade.lineTo(bulb + QPointF(w, w * 0.2));
+            shade.lineTo(bulb + QPointF(-w, w * 0.2));
+            shade.closeSubpath();
+            p.drawPath(shade);
+            p.setBrush(QColor(255, 250, 220));
+            p.drawEllipse(bulb + QPointF(0, w * 0.2), w * 0.4, w * 0.15);
+        }
     }
     // Reading tables with green lamps.
     for (qreal dz = 900; dz >= 400; dz -= 250) {
