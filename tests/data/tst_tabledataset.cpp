@@ -429,6 +429,8 @@ void TestTableDataset::fileLockedByAnotherProgram()
 
 enum class FileChange { ReadOnlyBeforeOpening, ReadOnlyAfterOpening, Deleted, Replaced };
 enum class Write { Update, Insert, Delete };
+Q_DECLARE_METATYPE(FileChange)
+Q_DECLARE_METATYPE(Write)
 
 void TestTableDataset::writeToAFaultyFile_data()
 {
@@ -579,9 +581,6 @@ void TestTableDataset::reopeningReplacesRecords()
     QCOMPARE(dataset->recordCount(), 0);
     QVERIFY(!dataset->canModify());
 }
-
-Q_DECLARE_METATYPE(FileChange)
-Q_DECLARE_METATYPE(Write)
 
 QTEST_GUILESS_MAIN(TestTableDataset)
 #include "tst_tabledataset.moc"
