@@ -1,0 +1,44 @@
+#pragma once
+
+// What the Access dialect's parts share: the registered functions and collation, and the
+// translation that names them. Only src/data uses it.
+
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <span>
+
+struct sqlite3_context;
+struct sqlite3_value;
+
+namespace AccessDialect {
+
+// Registered on every connection and named only in the statements that the query window runs,
+// never in a table's declaration or an index, so the file stays plain SQLite for other tools
+// and no index can ever depend on how this program orders texts.
+constexpr char textCollation[] = "ACCESS_TEXT";
+
+// A date and the seconds since its midnight, as the date functions and #date# literals see it.
+struct Moment
+{
+    QDate date;
+    int seconds = 0;
+};
+
+QString momentText(const Moment &moment);
+std::optional<int> timeOfDay(const QString &text);
+
+int collateText(void *, int aBytes, const void *a, int bBytes, const void *b);
+
+struct FunctionEntry
+{
+    const char *name;
+    int arguments;
+    void (*function)(sqlite3_context *, int, sqlite3_value **);
+    bool deterministic;
+};
+
+// Every function installAccessDialect registers, in registration order.
+std::span<const FunctionEntry> functionEntries();
+
+} // namespace AccessDialect

@@ -1,0 +1,1512 @@
+#include "data/accessdialectinternal.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QTime>
+#include <cfenv>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+namespace AccessDialect {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Text as Access compares it: letter case does not count, for Cyrillic as for Latin, and Ё is a
+// letter of its own right after Е (Unicode puts it before А, and ё after я).
+
+char32_t folded(char32_t c)
+{
+    return QChar::toCaseFolded(c);
+}
+
+quint64 sortWeight(char32_t c)
+{
+    c = folded(c);
+    if (c == U'ё')
+        return quint64(U'е') * 2 + 1;
+    return quint64(c) * 2;
+}
+
+// Walks UTF-16 code units as code points.
+class CodePoints
+{
+public:
+    CodePoints(const char16_t *text, qsizetype size) : m_text(text), m_size(size) { }
+    bool atEnd() const { return m_at >= m_size; }
+    char32_t next()
+    {
+        const char16_t unit = m_text[m_at++];
+        if (QChar::isHighSurrogate(unit) && m_at < m_size && QChar::isLowSurrogate(m_text[m_at]))
+            return QChar::surrogateToUcs4(unit, m_text[m_at++]);
+        return unit;
+    }
+
+private:
+    const char16_t *m_text;
+    qsizetype m_size;
+    qsizetype m_at = 0;
+};
+
+int compareText(const char16_t *a, qsizetype aSize, const char16_t *b, qsizetype bSize)
+{
+    CodePoints left(a, aSize);
+    CodePoints right(b, bSize);
+    while (!left.atEnd() && !right.atEnd()) {
+        const quint64 x = sortWeight(left.next());
+        const quint64 y = sortWeight(right.next());
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    if (left.atEnd() && right.atEnd())
+        return 0;
+    return left.atEnd() ? -1 : 1;
+}
+
+} // namespace
+
+int collateText(void *, int aBytes, const void *a, int bBytes, const void *b)
+{
+    return compareText(static_cast<const char16_t *>(a), aBytes / 2,
+                       static_cast<const char16_t *>(b), bBytes / 2);
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Values as the functions see them.
+
+bool isNull(sqlite3_value *value)
+{
+    return sqlite3_value_type(value) == SQLITE_NULL;
+}
+
+// A number as Access writes it under Russian regional settings: up to 15 significant digits,
+// a decimal comma.
+QString numberText(double value)
+{
+    if (value == std::trunc(value) && std::fabs(value) < 1e15)
+        return QString::number(qint64(value));
+    QString text = QString::number(value, 'g', 15).toUpper();
+    text.replace(u'.', u',');
+    return text;
+}
+
+QString valueText(sqlite3_value *value)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        return QString::number(sqlite3_value_int64(value));
+    case SQLITE_FLOAT:
+        return numberText(sqlite3_value_double(value));
+    case SQLITE_NULL:
+        return QString();
+    default: {
+        const auto *text = static_cast<const char16_t *>(sqlite3_value_text16(value));
+        return QString::fromUtf16(text, sqlite3_value_bytes16(value) / 2);
+    }
+    }
+}
+
+void resultText(sqlite3_context *context, const QString &text)
+{
+    static const char16_t empty[1] = {0};
+    const void *data = text.isEmpty() ? static_cast<const void *>(empty) : text.utf16();
+    sqlite3_result_text16(context, data, int(text.size() * 2), SQLITE_TRANSIENT);
+}
+
+void resultNumber(sqlite3_context *context, double value)
+{
+    if (value == std::trunc(value) && std::fabs(value) < 9e15)
+        sqlite3_result_int64(context, qint64(value));
+    else
+        sqlite3_result_double(context, value);
+}
+
+void fail(sqlite3_context *context, const QString &message)
+{
+    const QByteArray utf8 = message.toUtf8();
+    sqlite3_result_error(context, utf8.constData(), int(utf8.size()));
+}
+
+void failNull(sqlite3_context *context, const char *function)
+{
+    fail(context,
+         u"Недопустимое использование Null в функции %1"_s.arg(QLatin1StringView(function)));
+}
+
+void failType(sqlite3_context *context, const char *function)
+{
+    fail(context, u"Несоответствие типов в функции %1"_s.arg(QLatin1StringView(function)));
+}
+
+// A number from a value: numbers as they are, texts when the whole text (blanks aside) is a
+// number, with a decimal point or comma.
+std::optional<double> valueNumber(sqlite3_value *value)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        return double(sqlite3_value_int64(value));
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(value);
+    case SQLITE_TEXT: {
+        QString text = valueText(value).trimmed();
+        text.replace(u',', u'.');
+        bool ok = false;
+        const double number = text.toDouble(&ok);
+        if (ok && std::isfinite(number))
+            return number;
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// Access rounds half to even (Round(2.5) = 2, CInt(3.5) = 4).
+double roundHalfEven(double value)
+{
+    const int mode = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double rounded = std::nearbyint(value);
+    std::fesetround(mode);
+    return rounded;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Moments: the file keeps them as ISO texts ("1994-01-01", "1994-01-01 10:30:00"); Access date
+// serials (days from 1899-12-30) are understood too.
+
+QString momentText(const Moment &moment)
+{
+    QString text = u"%1-%2-%3"_s.arg(moment.date.year(), 4, 10, QLatin1Char('0'))
+                       .arg(moment.date.month(), 2, 10, QLatin1Char('0'))
+                       .arg(moment.date.day(), 2, 10, QLatin1Char('0'));
+    if (moment.seconds != 0) {
+        text += u" %1:%2:%3"_s.arg(moment.seconds / 3600, 2, 10, QLatin1Char('0'))
+                    .arg(moment.seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                    .arg(moment.seconds % 60, 2, 10, QLatin1Char('0'));
+    }
+    return text;
+}
+
+namespace {
+
+std::optional<Moment> serialMoment(double serial)
+{
+    if (!std::isfinite(serial) || serial < -657434.0 || serial >= 2958466.0)
+        return std::nullopt;
+    const double days = std::trunc(serial);
+    const qint64 seconds
+        = std::min<qint64>(std::llround(std::fabs(serial - days) * 86400.0), 86399);
+    return Moment{QDate(1899, 12, 30).addDays(qint64(days)), int(seconds)};
+}
+
+} // namespace
+
+std::optional<int> timeOfDay(const QString &text)
+{
+    const QStringList parts = text.split(u':');
+    if (parts.size() < 2 || parts.size() > 3)
+        return std::nullopt;
+    int values[3] = {0, 0, 0};
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        bool ok = false;
+        values[i] = parts.at(i).toInt(&ok);
+        if (!ok || values[i] < 0)
+            return std::nullopt;
+    }
+    if (values[0] > 23 || values[1] > 59 || values[2] > 59)
+        return std::nullopt;
+    return values[0] * 3600 + values[1] * 60 + values[2];
+}
+
+namespace {
+
+std::optional<Moment> textMoment(QString text)
+{
+    text = text.trimmed();
+    text.replace(u'T', u' ');
+    const qsizetype space = text.indexOf(u' ');
+    const QString datePart = space < 0 ? text : text.left(space);
+    const QString timePart = space < 0 ? QString() : text.mid(space + 1).trimmed();
+    Moment moment;
+    if (datePart.contains(u':') && timePart.isEmpty()) {
+        const std::optional<int> seconds = timeOfDay(datePart);
+        if (!seconds)
+            return std::nullopt;
+        return Moment{QDate(1899, 12, 30), *seconds};
+    }
+    if (datePart.contains(u'-'))
+        moment.date = QDate::fromString(datePart, u"yyyy-MM-dd"_s);
+    else if (datePart.contains(u'.'))
+        moment.date = QDate::fromString(datePart, u"d.M.yyyy"_s);
+    if (!moment.date.isValid())
+        return std::nullopt;
+    if (!timePart.isEmpty()) {
+        const std::optional<int> seconds = timeOfDay(timePart);
+        if (!seconds)
+            return std::nullopt;
+        moment.seconds = *seconds;
+    }
+    return moment;
+}
+
+std::optional<Moment> valueMoment(sqlite3_value *value)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return serialMoment(sqlite3_value_double(value));
+    case SQLITE_TEXT:
+        return textMoment(valueText(value));
+    default:
+        return std::nullopt;
+    }
+}
+
+Moment now()
+{
+    const QDateTime local = QDateTime::currentDateTime();
+    return Moment{local.date(), local.time().msecsSinceStartOfDay() / 1000};
+}
+
+qint64 absoluteSeconds(const Moment &moment)
+{
+    return moment.date.toJulianDay() * 86400 + moment.seconds;
+}
+
+Moment fromAbsoluteSeconds(qint64 seconds)
+{
+    const qint64 day = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+    return Moment{QDate::fromJulianDay(day), int(seconds - day * 86400)};
+}
+
+// A moment moved by seconds, if it stays within Access's years 100 to 9999.
+std::optional<Moment> fromSerialSeconds(qint64 seconds)
+{
+    const Moment moment = fromAbsoluteSeconds(seconds);
+    if (!moment.date.isValid() || moment.date.year() < 100 || moment.date.year() > 9999)
+        return std::nullopt;
+    return moment;
+}
+
+// ---------------------------------------------------------------------------------------------
+// LIKE as the Jet data provider reads it (ANSI-92 wildcards): % any run, _ one character,
+// [abc], [a-z], [^abc] or [!abc] one character of (or not of) a set; letter case does not count.
+
+struct PatternElement
+{
+    enum Kind { AnyRun, AnyOne, Literal, Set } kind = Literal;
+    quint64 weight = 0; // Literal
+    QList<std::pair<quint64, quint64>> ranges; // Set
+    bool negated = false; // Set
+};
+
+std::optional<QList<PatternElement>> compilePattern(const QString &pattern, char32_t escape)
+{
+    QList<char32_t> points;
+    CodePoints walk(reinterpret_cast<const char16_t *>(pattern.utf16()), pattern.size());
+    while (!walk.atEnd())
+        points.append(walk.next());
+    QList<PatternElement> elements;
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const char32_t c = points.at(i);
+        PatternElement element;
+        if (escape != 0 && c == escape) {
+            if (++i >= points.size())
+                return std::nullopt;
+            element.weight = sortWeight(points.at(i));
+        } else if (c == U'%') {
+            if (!elements.isEmpty() && elements.last().kind == PatternElement::AnyRun)
+                continue;
+            element.kind = PatternElement::AnyRun;
+        } else if (c == U'_') {
+            element.kind = PatternElement::AnyOne;
+        } else if (c == U'[') {
+            element.kind = PatternElement::Set;
+            qsizetype j = i + 1;
+            if (j < points.size() && (points.at(j) == U'^' || points.at(j) == U'!')) {
+                element.negated = true;
+                ++j;
+            }
+            bool closed = false;
+            for (; j < points.size(); ++j) {
+                if (points.at(j) == U']') {
+                    closed = true;
+                    break;
+                }
+                const quint64 low = sortWeight(points.at(j));
+                quint64 high = low;
+                if (j + 2 < points.size() && points.at(j + 1) == U'-' && points.at(j + 2) != U']') {
+                    high = sortWeight(points.at(j + 2));
+                    j += 2;
+                }
+                if (high < low)
+                    return std::nullopt;
+                element.ranges.append({low, high});
+            }
+            if (!closed)
+                return std::nullopt;
+            i = j;
+        } else {
+            element.weight = sortWeight(c);
+        }
+        elements.append(element);
+    }
+    return elements;
+}
+
+bool elementMatches(const PatternElement &element, quint64 weight)
+{
+    switch (element.kind) {
+    case PatternElement::AnyOne:
+        return true;
+    case PatternElement::Literal:
+        return element.weight == weight;
+    case PatternElement::Set: {
+        bool inside = false;
+        for (const auto &[low, high] : element.ranges)
+            inside = inside || (weight >= low && weight <= high);
+        return inside != element.negated;
+    }
+    case PatternElement::AnyRun:
+        break;
+    }
+    return false;
+}
+
+// Every element but % takes exactly one character, so the classic wildcard walk with one
+// backtracking point is enough.
+bool matchPattern(const QList<PatternElement> &pattern, const QList<quint64> &text)
+{
+    qsizetype p = 0;
+    qsizetype t = 0;
+    qsizetype starP = -1;
+    qsizetype starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern.at(p).kind == PatternElement::AnyRun) {
+            starP = p++;
+            starT = t;
+        } else if (p < pattern.size() && elementMatches(pattern.at(p), text.at(t))) {
+            ++p;
+            ++t;
+        } else if (starP >= 0) {
+            p = starP + 1;
+            t = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern.at(p).kind == PatternElement::AnyRun)
+        ++p;
+    return p == pattern.size();
+}
+
+void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    // like(pattern, text[, escape]) stands for "text LIKE pattern [ESCAPE escape]".
+    for (int i = 0; i < argc; ++i) {
+        if (isNull(argv[i]))
+            return sqlite3_result_null(context);
+    }
+    char32_t escape = 0;
+    if (argc == 3) {
+        const QString escapeText = valueText(argv[2]);
+        if (escapeText.size() != 1)
+            return fail(context, u"ESCAPE требует ровно один символ"_s);
+        escape = escapeText.at(0).unicode();
+    }
+    const std::optional<QList<PatternElement>> pattern = compilePattern(valueText(argv[0]), escape);
+    if (!pattern)
+        return fail(context, u"Неверный шаблон в LIKE: «%1»"_s.arg(valueText(argv[0])));
+    const QString text = valueText(argv[1]);
+    QList<quint64> weights;
+    weights.reserve(text.size());
+    CodePoints walk(reinterpret_cast<const char16_t *>(text.utf16()), text.size());
+    while (!walk.atEnd())
+        weights.append(sortWeight(walk.next()));
+    sqlite3_result_int(context, matchPattern(*pattern, weights) ? 1 : 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The functions users type.
+
+void ucaseFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(context);
+    resultText(context, valueText(argv[0]).toUpper());
+}
+
+void lcaseFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(context);
+    resultText(context, valueText(argv[0]).toLower());
+}
+
+void lenFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(context);
+    sqlite3_result_int64(context, valueText(argv[0]).size());
+}
+
+std::optional<qint64> countArgument(sqlite3_context *context, sqlite3_value *value,
+                                    const char *function, qint64 minimum)
+{
+    if (isNull(value)) {
+        failNull(context, function);
+        return std::nullopt;
+    }
+    const std::optional<double> number = valueNumber(value);
+    if (!number) {
+        failType(context, function);
+        return std::nullopt;
+    }
+    const double rounded = roundHalfEven(*number);
+    if (rounded < double(minimum) || rounded > 2147483647.0) {
+        fail(context,
+             u"Недопустимый аргумент функции %1: %2"_s.arg(QLatin1StringView(function),
+                                                           numberText(*number)));
+        return std::nullopt;
+    }
+    return qint64(rounded);
+}
+
+void leftFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    const std::optional<qint64> count = countArgument(context, argv[1], "Left", 0);
+    if (!count)
+        return;
+    if (isNull(argv[0]))
+        return sqlite3_result_null(context);
+    resultText(context, valueText(argv[0]).left(*count));
+}
+
+void rightFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    const std::optional<qint64> count = countArgument(context, argv[1], "Right", 0);
+    if (!count)
+        return;
+    if (isNull(argv[0]))
+        return sqlite3_result_null(context);
+    resultText(context, valueText(argv[0]).right(*count));
+}
+
+void midFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    const std::optional<qint64> start = countArgument(context, argv[1], "Mid", 1);
+    if (!start)
+        return;
+    qint64 length = -1;
+    if (argc == 3) {
+        const std::optional<qint64> given = countArgument(context, argv[2], "Mid", 0);
+        if (!given)
+            return;
+        length = *given;
+    }
+    if (isNull(argv[0]))
+        return sqlite3_result_null(context);
+    resultText(context, valueText(argv[0]).mid(*start - 1, length));
+}
+
+void instrFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    // InStr([start,] text, sought[, compare]): compare 0 is binary, otherwise letter case does
+    // not count, as in the query's text comparisons.
+    qint64 start = 1;
+    int first = 0;
+    if (argc >= 3) {
+        const std::optional<qint64> given = countArgument(context, argv[0], "InStr", 1);
+        if (!given)
+            return;
+        start = *given;
+        first = 1;
+    }
+    bool binary = false;
+    if (argc == 4) {
+        const std::optional<qint64> compare = countArgument(context, argv[3], "InStr", 0);
+        if (!compare)
+            return;
+        binary = *compare == 0;
+    }
+    if (isNull(argv[first]) || isNull(argv[first + 1]))
+        return sqlite3_result_null(context);
+    const QString text = valueText(argv[first]);
+    const QString sought = valueText(argv[first + 1]);
+    if (start > text.size())
+        return sqlite3_result_int(context, 0);
+    if (sought.isEmpty())
+        return sqlite3_result_int64(context, start);
+    const qsizetype found = binary ? text.indexOf(sought, start - 1, Qt::CaseSensitive)
+                                   : text.toCaseFolded().indexOf(sought.toCaseFolded(), start - 1);
+    sqlite3_result_int64(context, found + 1);
+}
+
+void nzFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    if (!isNull(argv[0]))
+        return sqlite3_result_value(context, argv[0]);
+    if (argc == 2)
+        return sqlite3_result_value(context, argv[1]);
+    resultText(context, QString());
+}
+
+// Val reads a number from the start of a text: blanks anywhere are skipped, &H and &O start
+// hexadecimal and octal, and the first character that cannot continue the number ends it.
+double valOf(const QString &input)
+{
+    QString text;
+    for (QChar c : input) {
+        if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r')
+            text += c;
+    }
+    if (text.startsWith(u"&H"_s, Qt::CaseInsensitive)
+        || text.startsWith(u"&O"_s, Qt::CaseInsensitive)) {
+        const int base = text.at(1).toUpper() == u'H' ? 16 : 8;
+        qint64 value = 0;
+        for (qsizetype i = 2; i < text.size(); ++i) {
+            const int digit = QStringView(text).mid(i, 1).toInt(nullptr, base);
+            const bool isDigit = text.at(i) == u'0' || digit != 0;
+            if (!isDigit || value > (qint64(1) << 40))
+                break;
+            value = value * base + digit;
+        }
+        return double(value);
+    }
+    qsizetype end = 0;
+    if (end < text.size() && (text.at(end) == u'+' || text.at(end) == u'-'))
+        ++end;
+    bool digits = false;
+    while (end < text.size() && text.at(end).isDigit() && text.at(end).unicode() < 128) {
+        ++end;
+        digits = true;
+    }
+    if (end < text.size() && text.at(end) == u'.') {
+        ++end;
+        while (end < text.size() && text.at(end).isDigit() && text.at(end).unicode() < 128) {
+            ++end;
+            digits = true;
+        }
+    }
+    if (!digits)
+        return 0.0;
+    QString number = text.left(end);
+    if (end < text.size() && (text.at(end).toUpper() == u'E' || text.at(end).toUpper() == u'D')) {
+        qsizetype e = end + 1;
+        if (e < text.size() && (text.at(e) == u'+' || text.at(e) == u'-'))
+            ++e;
+        const qsizetype exponentStart = e;
+        while (e < text.size() && text.at(e).isDigit() && text.at(e).unicode() < 128)
+            ++e;
+        if (e > exponentStart)
+            number = text.left(end) + u'e' + text.mid(end + 1, e - end - 1);
+    }
+    return number.toDouble();
+}
+
+void valFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return failNull(context, "Val");
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER
+        || sqlite3_value_type(argv[0]) == SQLITE_FLOAT)
+        return sqlite3_result_value(context, argv[0]);
+    resultNumber(context, valOf(valueText(argv[0])));
+}
+
+void cstrFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return failNull(context, "CStr");
+    resultText(context, valueText(argv[0]));
+}
+
+void strFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(context);
+    const std::optional<double> number = valueNumber(argv[0]);
+    if (!number)
+        return failType(context, "Str");
+    // Str leaves room for the sign and always writes a decimal point.
+    QString text = numberText(*number);
+    text.replace(u',', u'.');
+    resultText(context, *number >= 0 ? u' ' + text : text);
+}
+
+template<qint64 Low, qint64 High>
+void wholeConversion(sqlite3_context *context, sqlite3_value *value, const char *function)
+{
+    if (isNull(value))
+        return failNull(context, function);
+    const std::optional<double> number = valueNumber(value);
+    if (!number)
+        return failType(context, function);
+    const double rounded = roundHalfEven(*number);
+    if (rounded < double(Low) || rounded > double(High))
+        return fail(context, u"Переполнение в функции %1"_s.arg(QLatin1StringView(function)));
+    sqlite3_result_int64(context, qint64(rounded));
+}
+
+void cintFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    wholeConversion<-32768, 32767>(context, argv[0], "CInt");
+}
+
+void clngFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    wholeConversion<-2147483648LL, 2147483647LL>(context, argv[0], "CLng");
+}
+
+void cdblFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return failNull(context, "CDbl");
+    const std::optional<double> number = valueNumber(argv[0]);
+    if (!number)
+        return failType(context, "CDbl");
+    resultNumber(context, *number);
+}
+
+void roundFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(context);
+    const std::optional<double> number = valueNumber(argv[0]);
+    if (!number)
+        return failType(context, "Round");
+    qint64 places = 0;
+    if (argc == 2) {
+        const std::optional<qint64> given = countArgument(context, argv[1], "Round", 0);
+        if (!given)
+            return;
+        places = std::min<qint64>(*given, 15);
+    }
+    const double scale = std::pow(10.0, double(places));
+    const double rounded = roundHalfEven(*number * scale) / scale;
+    if (places == 0)
+        return resultNumber(context, rounded);
+    sqlite3_result_double(context, rounded);
+}
+
+template<double (*Operation)(double)>
+void numericFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(context);
+    const std::optional<double> number = valueNumber(argv[0]);
+    if (!number)
+        return fail(context, u"Несоответствие типов"_s);
+    resultNumber(context, Operation(*number));
+}
+
+double floorOf(double value)
+{
+    return std::floor(value);
+}
+double truncOf(double value)
+{
+    return std::trunc(value);
+}
+double signOf(double value)
+{
+    return value > 0 ? 1.0 : value < 0 ? -1.0 : 0.0;
+}
+
+void chrFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    const std::optional<qint64> code = countArgument(context, argv[0], "Chr", 0);
+    if (!code)
+        return;
+    if (*code > 0xffff)
+        return fail(context, u"Недопустимый аргумент функции Chr"_s);
+    resultText(context, QString(QChar(char16_t(*code))));
+}
+
+void ascFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return failNull(context, "Asc");
+    const QString text = valueText(argv[0]);
+    if (text.isEmpty())
+        return fail(context, u"Недопустимый аргумент функции Asc: пустая строка"_s);
+    sqlite3_result_int(context, text.at(0).unicode());
+}
+
+void spaceFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    const std::optional<qint64> count = countArgument(context, argv[0], "Space", 0);
+    if (!count)
+        return;
+    if (*count > 1000000)
+        return fail(context, u"Недопустимый аргумент функции Space"_s);
+    resultText(context, QString(*count, u' '));
+}
+
+void sqrFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(context);
+    const std::optional<double> number = valueNumber(argv[0]);
+    if (!number)
+        return failType(context, "Sqr");
+    if (*number < 0)
+        return fail(context, u"Недопустимый аргумент функции Sqr"_s);
+    resultNumber(context, std::sqrt(*number));
+}
+
+void isnullFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    sqlite3_result_int(context, isNull(argv[0]) ? -1 : 0);
+}
+
+// & joins texts; a NULL counts as an empty text unless every part is NULL.
+void concatFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    QString text;
+    bool any = false;
+    for (int i = 0; i < argc; ++i) {
+        if (isNull(argv[i]))
+            continue;
+        any = true;
+        text += valueText(argv[i]);
+    }
+    if (!any)
+        return sqlite3_result_null(context);
+    resultText(context, text);
+}
+
+// Mod and \ round their operands to whole numbers first (5.5 Mod 2 = 0, 7 \ 2 = 3).
+void wholeOperation(sqlite3_context *context, sqlite3_value **argv, bool modulo)
+{
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(context);
+    const std::optional<double> a = valueNumber(argv[0]);
+    const std::optional<double> b = valueNumber(argv[1]);
+    if (!a || !b)
+        return fail(context,
+                    u"Несоответствие типов в операторе %1"_s.arg(modulo ? u"Mod"_s : u"\\"_s));
+    const double x = roundHalfEven(*a);
+    const double y = roundHalfEven(*b);
+    if (std::fabs(x) > 9.2e18 || std::fabs(y) > 9.2e18)
+        return fail(context, u"Переполнение"_s);
+    if (y == 0)
+        return fail(context, u"Деление на ноль"_s);
+    const qint64 left = qint64(x);
+    const qint64 right = qint64(y);
+    if (right == -1)
+        return sqlite3_result_int64(context, modulo ? 0 : -left);
+    sqlite3_result_int64(context, modulo ? left % right : left / right);
+}
+
+void modFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    wholeOperation(context, argv, true);
+}
+
+void idivFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    wholeOperation(context, argv, false);
+}
+
+bool isText(sqlite3_value *value)
+{
+    return sqlite3_value_type(value) == SQLITE_TEXT;
+}
+
+// A text that is a number counts as that number; only otherwise is it read as a date.
+std::optional<Moment> textDate(sqlite3_value *value)
+{
+    if (!isText(value) || valueNumber(value))
+        return std::nullopt;
+    return valueMoment(value);
+}
+
+void resultSum(sqlite3_context *context, sqlite3_value *a, sqlite3_value *b, double x, double y,
+               bool subtract)
+{
+    if (sqlite3_value_type(a) == SQLITE_INTEGER && sqlite3_value_type(b) == SQLITE_INTEGER) {
+        qint64 result = 0;
+        const bool overflow = subtract
+            ? __builtin_sub_overflow(sqlite3_value_int64(a), sqlite3_value_int64(b), &result)
+            : __builtin_add_overflow(sqlite3_value_int64(a), sqlite3_value_int64(b), &result);
+        if (!overflow)
+            return sqlite3_result_int64(context, result);
+    }
+    resultNumber(context, subtract ? x - y : x + y);
+}
+
+void resultMovedDate(sqlite3_context *context, const Moment &moment, double days)
+{
+    const std::optional<Moment> moved
+        = fromSerialSeconds(absoluteSeconds(moment) + std::llround(days * 86400.0));
+    if (!moved)
+        return fail(context, u"Переполнение даты"_s);
+    resultText(context, momentText(*moved));
+}
+
+void addFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    sqlite3_value *a = argv[0];
+    sqlite3_value *b = argv[1];
+    if (isNull(a) || isNull(b))
+        return sqlite3_result_null(context);
+    if (isText(a) && isText(b))
+        return resultText(context, valueText(a) + valueText(b));
+    const std::optional<double> x = valueNumber(a);
+    const std::optional<double> y = valueNumber(b);
+    if (x && y)
+        return resultSum(context, a, b, *x, *y, false);
+    if (const std::optional<Moment> date = textDate(a); date && y)
+        return resultMovedDate(context, *date, *y);
+    if (const std::optional<Moment> date = textDate(b); date && x)
+        return resultMovedDate(context, *date, *x);
+    fail(context, u"Несоответствие типов в операторе +"_s);
+}
+
+void subtractFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    sqlite3_value *a = argv[0];
+    sqlite3_value *b = argv[1];
+    if (isNull(a) || isNull(b))
+        return sqlite3_result_null(context);
+    const std::optional<double> x = valueNumber(a);
+    const std::optional<double> y = valueNumber(b);
+    if (x && y)
+        return resultSum(context, a, b, *x, *y, true);
+    const std::optional<Moment> from = textDate(a);
+    if (from && y)
+        return resultMovedDate(context, *from, -*y);
+    if (const std::optional<Moment> to = textDate(b); from && to)
+        return resultNumber(context,
+                            double(absoluteSeconds(*from) - absoluteSeconds(*to)) / 86400.0);
+    fail(context, u"Несоответствие типов в операторе -"_s);
+}
+
+void divideFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(context);
+    const std::optional<double> a = valueNumber(argv[0]);
+    const std::optional<double> b = valueNumber(argv[1]);
+    if (!a || !b)
+        return fail(context, u"Несоответствие типов в операторе /"_s);
+    if (*b == 0)
+        return fail(context, u"Деление на ноль"_s);
+    resultNumber(context, *a / *b);
+}
+
+void powFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(context);
+    const std::optional<double> a = valueNumber(argv[0]);
+    const std::optional<double> b = valueNumber(argv[1]);
+    if (!a || !b)
+        return fail(context, u"Несоответствие типов в операторе ^"_s);
+    const double result = std::pow(*a, *b);
+    if (!std::isfinite(result))
+        return fail(context,
+                    u"Недопустимый вызов процедуры: %1 ^ %2"_s.arg(numberText(*a), numberText(*b)));
+    resultNumber(context, result);
+}
+
+enum class Part { Year, Month, Day, Hour, Minute, Second, Weekday };
+
+template<Part Which>
+void datePartFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(context);
+    const std::optional<Moment> moment = valueMoment(argv[0]);
+    if (!moment)
+        return fail(context, u"Несоответствие типов: «%1» — не дата"_s.arg(valueText(argv[0])));
+    int result = 0;
+    switch (Which) {
+    case Part::Year:
+        result = moment->date.year();
+        break;
+    case Part::Month:
+        result = moment->date.month();
+        break;
+    case Part::Day:
+        result = moment->date.day();
+        break;
+    case Part::Hour:
+        result = moment->seconds / 3600;
+        break;
+    case Part::Minute:
+        result = moment->seconds / 60 % 60;
+        break;
+    case Part::Second:
+        result = moment->seconds % 60;
+        break;
+    case Part::Weekday:
+        // Sunday is 1, as Access counts by default.
+        result = moment->date.dayOfWeek() % 7 + 1;
+        break;
+    }
+    sqlite3_result_int(context, result);
+}
+
+void nowFunction(sqlite3_context *context, int, sqlite3_value **)
+{
+    resultText(context, momentText(now()));
+}
+
+void dateFunction(sqlite3_context *context, int, sqlite3_value **)
+{
+    resultText(context, momentText(Moment{now().date, 0}));
+}
+
+void timeFunction(sqlite3_context *context, int, sqlite3_value **)
+{
+    const int seconds = now().seconds;
+    resultText(context,
+               u"%1:%2:%3"_s.arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+                   .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                   .arg(seconds % 60, 2, 10, QLatin1Char('0')));
+}
+
+void dateSerialFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    qint64 parts[3];
+    for (int i = 0; i < 3; ++i) {
+        if (isNull(argv[i]))
+            return failNull(context, "DateSerial");
+        const std::optional<double> number = valueNumber(argv[i]);
+        if (!number || std::fabs(*number) > 1e6)
+            return failType(context, "DateSerial");
+        parts[i] = qint64(roundHalfEven(*number));
+    }
+    qint64 year = parts[0];
+    if (year >= 0 && year < 30)
+        year += 2000;
+    else if (year >= 30 && year < 100)
+        year += 1900;
+    const QDate date = QDate(int(year), 1, 1).addMonths(int(parts[1] - 1)).addDays(parts[2] - 1);
+    if (!date.isValid() || date.year() < 100 || date.year() > 9999)
+        return fail(context, u"Недопустимый аргумент функции DateSerial"_s);
+    resultText(context, momentText(Moment{date, 0}));
+}
+
+// DateAdd, DateDiff and DatePart name their unit as Access does: yyyy, q, m, y, d, w, ww, h, n, s.
+enum class Interval { Year, Quarter, Month, DayOfYear, Day, Weekday, Week, Hour, Minute, Second };
+
+std::optional<Interval> intervalOf(sqlite3_value *value)
+{
+    static const QHash<QString, Interval> names
+        = {{u"yyyy"_s, Interval::Year},   {u"q"_s, Interval::Quarter}, {u"m"_s, Interval::Month},
+           {u"y"_s, Interval::DayOfYear}, {u"d"_s, Interval::Day},     {u"w"_s, Interval::Weekday},
+           {u"ww"_s, Interval::Week},     {u"h"_s, Interval::Hour},    {u"n"_s, Interval::Minute},
+           {u"s"_s, Interval::Second}};
+    const auto found = names.constFind(valueText(value).trimmed().toLower());
+    if (found == names.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+// Sunday starts a week, as Access counts by default.
+QDate weekStart(const QDate &date)
+{
+    return date.addDays(-(date.dayOfWeek() % 7));
+}
+
+bool intervalArguments(sqlite3_context *context, sqlite3_value *interval,
+                       std::initializer_list<sqlite3_value *> moments, const char *function,
+                       Interval *unit, QList<Moment> *read)
+{
+    const std::optional<Interval> parsed = intervalOf(interval);
+    if (!parsed) {
+        fail(context,
+             u"Недопустимый интервал «%1» в функции %2"_s.arg(valueText(interval),
+                                                              QLatin1StringView(function)));
+        return false;
+    }
+    *unit = *parsed;
+    for (sqlite3_value *value : moments) {
+        const std::optional<Moment> moment = valueMoment(value);
+        if (!moment) {
+            fail(context, u"Несоответствие типов: «%1» — не дата"_s.arg(valueText(value)));
+            return false;
+        }
+        read->append(*moment);
+    }
+    return true;
+}
+
+void dateAddFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return failNull(context, "DateAdd");
+    if (isNull(argv[2]))
+        return sqlite3_result_null(context);
+    const std::optional<double> number = valueNumber(argv[1]);
+    if (!number || std::fabs(*number) > 1e9)
+        return failType(context, "DateAdd");
+    const qint64 n = qint64(roundHalfEven(*number));
+    Interval unit;
+    QList<Moment> moments;
+    if (!intervalArguments(context, argv[0], {argv[2]}, "DateAdd", &unit, &moments))
+        return;
+    Moment moment = moments.first();
+    switch (unit) {
+    case Interval::Year:
+        moment.date = moment.date.addYears(int(n));
+        break;
+    case Interval::Quarter:
+        moment.date = moment.date.addMonths(int(n * 3));
+        break;
+    case Interval::Month:
+        moment.date = moment.date.addMonths(int(n));
+        break;
+    case Interval::DayOfYear:
+    case Interval::Day:
+    case Interval::Weekday:
+        moment.date = moment.date.addDays(n);
+        break;
+    case Interval::Week:
+        moment.date = moment.date.addDays(n * 7);
+        break;
+    case Interval::Hour:
+        moment = fromAbsoluteSeconds(absoluteSeconds(moment) + n * 3600);
+        break;
+    case Interval::Minute:
+        moment = fromAbsoluteSeconds(absoluteSeconds(moment) + n * 60);
+        break;
+    case Interval::Second:
+        moment = fromAbsoluteSeconds(absoluteSeconds(moment) + n);
+        break;
+    }
+    if (!moment.date.isValid() || moment.date.year() < 100 || moment.date.year() > 9999)
+        return fail(context, u"Недопустимый аргумент функции DateAdd"_s);
+    resultText(context, momentText(moment));
+}
+
+// DateDiff counts the boundaries of the unit between the two moments: DateDiff("yyyy",
+// #12/31/1994#, #1/1/1995#) is 1.
+void dateDiffFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return failNull(context, "DateDiff");
+    if (isNull(argv[1]) || isNull(argv[2]))
+        return sqlite3_result_null(context);
+    Interval unit;
+    QList<Moment> moments;
+    if (!intervalArguments(context, argv[0], {argv[1], argv[2]}, "DateDiff", &unit, &moments))
+        return;
+    const Moment &a = moments.at(0);
+    const Moment &b = moments.at(1);
+    qint64 result = 0;
+    switch (unit) {
+    case Interval::Year:
+        result = b.date.year() - a.date.year();
+        break;
+    case Interval::Quarter:
+        result = (b.date.year() * 4 + (b.date.month() - 1) / 3)
+            - (a.date.year() * 4 + (a.date.month() - 1) / 3);
+        break;
+    case Interval::Month:
+        result = (b.date.year() * 12 + b.date.month()) - (a.date.year() * 12 + a.date.month());
+        break;
+    case Interval::DayOfYear:
+    case Interval::Day:
+        result = a.date.daysTo(b.date);
+        break;
+    case Interval::Weekday:
+        result = a.date.daysTo(b.date) / 7;
+        break;
+    case Interval::Week:
+        result = weekStart(a.date).daysTo(weekStart(b.date)) / 7;
+        break;
+    case Interval::Hour:
+        result = (b.date.toJulianDay() * 24 + b.seconds / 3600)
+            - (a.date.toJulianDay() * 24 + a.seconds / 3600);
+        break;
+    case Interval::Minute:
+        result = (b.date.toJulianDay() * 1440 + b.seconds / 60)
+            - (a.date.toJulianDay() * 1440 + a.seconds / 60);
+        break;
+    case Interval::Second:
+        result = absoluteSeconds(b) - absoluteSeconds(a);
+        break;
+    }
+    sqlite3_result_int64(context, result);
+}
+
+void datePartFunctionByName(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return failNull(context, "DatePart");
+    if (isNull(argv[1]))
+        return sqlite3_result_null(context);
+    Interval unit;
+    QList<Moment> moments;
+    if (!intervalArguments(context, argv[0], {argv[1]}, "DatePart", &unit, &moments))
+        return;
+    const Moment &m = moments.first();
+    qint64 result = 0;
+    switch (unit) {
+    case Interval::Year:
+        result = m.date.year();
+        break;
+    case Interval::Quarter:
+        result = (m.date.month() - 1) / 3 + 1;
+        break;
+    case Interval::Month:
+        result = m.date.month();
+        break;
+    case Interval::DayOfYear:
+        result = m.date.dayOfYear();
+        break;
+    case Interval::Day:
+        result = m.date.day();
+        break;
+    case Interval::Weekday:
+        result = m.date.dayOfWeek() % 7 + 1;
+        break;
+    case Interval::Week:
+        result = weekStart(QDate(m.date.year(), 1, 1)).daysTo(weekStart(m.date)) / 7 + 1;
+        break;
+    case Interval::Hour:
+        result = m.seconds / 3600;
+        break;
+    case Interval::Minute:
+        result = m.seconds / 60 % 60;
+        break;
+    case Interval::Second:
+        result = m.seconds % 60;
+        break;
+    }
+    sqlite3_result_int64(context, result);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Format for the simple cases: named formats, digits (0 # , . %), dates (d m y h n s with
+// / and : as separators) and @ > < for texts, under Russian regional settings.
+
+const QString &groupSeparator()
+{
+    static const QString separator(QChar(0x00a0));
+    return separator;
+}
+
+QString groupedDigits(const QString &digits)
+{
+    QString result;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            result += groupSeparator();
+        result += digits.at(i);
+    }
+    return result;
+}
+
+QString fixedNumber(double value, int decimals, int minimumWholeDigits, bool grouped)
+{
+    QString text = QString::number(std::fabs(value), 'f', decimals);
+    QString whole = text.section(u'.', 0, 0);
+    const QString fraction = decimals > 0 ? text.section(u'.', 1, 1) : QString();
+    if (whole == u"0"_s && minimumWholeDigits == 0)
+        whole.clear();
+    while (whole.size() < minimumWholeDigits)
+        whole.prepend(u'0');
+    if (grouped)
+        whole = groupedDigits(whole);
+    QString result = whole;
+    if (decimals > 0)
+        result += u',' + fraction;
+    bool nonZero = false;
+    for (QChar c : text)
+        nonZero = nonZero || (c >= u'1' && c <= u'9');
+    const bool negative = value < 0 && nonZero;
+    return negative ? u'-' + result : result;
+}
+
+QString numberFormat(double value, const QString &format)
+{
+    QString prefix;
+    QString suffix;
+    QString body;
+    bool percent = false;
+    qsizetype i = 0;
+    // Literal text before and after the digit placeholders is kept as it stands.
+    while (i < format.size() && !QStringLiteral("0#.,").contains(format.at(i))) {
+        if (format.at(i) == u'%')
+            percent = true;
+        prefix += format.at(i) == u'\\' && i + 1 < format.size() ? format.at(++i) : format.at(i);
+        ++i;
+    }
+    while (i < format.size() && QStringLiteral("0#.,").contains(format.at(i)))
+        body += format.at(i++);
+    for (; i < format.size(); ++i) {
+        if (format.at(i) == u'%')
+            percent = true;
+        suffix += format.at(i) == u'\\' && i + 1 < format.size() ? format.at(++i) : format.at(i);
+    }
+    const qsizetype dot = body.indexOf(u'.');
+    const QString wholePart = dot < 0 ? body : body.left(dot);
+    const QString fractionPart = dot < 0 ? QString() : body.mid(dot + 1);
+    const bool grouped = wholePart.contains(u',');
+    const int minimumWhole = int(wholePart.count(u'0'));
+    const int decimals = int(fractionPart.count(u'0') + fractionPart.count(u'#'));
+    if (percent)
+        value *= 100;
+    QString digits = fixedNumber(value, decimals, minimumWhole, grouped);
+    // Optional decimals (#) drop their trailing zeros.
+    const int optional = int(fractionPart.count(u'#'));
+    for (int k = 0; k < optional && digits.endsWith(u'0'); ++k)
+        digits.chop(1);
+    if (digits.endsWith(u','))
+        digits.chop(1);
+    return prefix + digits + suffix;
+}
+
+const QStringList &monthNames()
+{
+    static const QStringList names
+        = {u"января"_s, u"февраля"_s, u"марта"_s,    u"апреля"_s,  u"мая"_s,    u"июня"_s,
+           u"июля"_s,   u"августа"_s, u"сентября"_s, u"октября"_s, u"ноября"_s, u"декабря"_s};
+    return names;
+}
+
+const QStringList &monthNominatives()
+{
+    static const QStringList names
+        = {u"Январь"_s, u"Февраль"_s, u"Март"_s,     u"Апрель"_s,  u"Май"_s,    u"Июнь"_s,
+           u"Июль"_s,   u"Август"_s,  u"Сентябрь"_s, u"Октябрь"_s, u"Ноябрь"_s, u"Декабрь"_s};
+    return names;
+}
+
+const QStringList &dayNames()
+{
+    static const QStringList names = {u"понедельник"_s, u"вторник"_s, u"среда"_s,      u"четверг"_s,
+                                      u"пятница"_s,     u"суббота"_s, u"воскресенье"_s};
+    return names;
+}
+
+QString dateFormat(const Moment &moment, const QString &format)
+{
+    QString result;
+    const int hours = moment.seconds / 3600;
+    const int minutes = moment.seconds / 60 % 60;
+    const int seconds = moment.seconds % 60;
+    const auto two = [](int value) { return u"%1"_s.arg(value, 2, 10, QLatin1Char('0')); };
+    bool afterHour = false;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format.at(i).toLower();
+        qsizetype run = 1;
+        while (i + run < format.size() && format.at(i + run).toLower() == c)
+            ++run;
+        if (c == u'd') {
+            if (run == 1)
+                result += QString::number(moment.date.day());
+            else if (run == 2)
+                result += two(moment.date.day());
+            else if (run == 3)
+                result += dayNames().at(moment.date.dayOfWeek() - 1).left(2);
+            else
+                result += dayNames().at(moment.date.dayOfWeek() - 1);
+        } else if (c == u'm') {
+            // m after an hour means minutes, as in Access.
+            if (afterHour && run <= 2) {
+                result += run == 1 ? QString::number(minutes) : two(minutes);
+            } else if (run == 1) {
+                result += QString::number(moment.date.month());
+            } else if (run == 2) {
+                result += two(moment.date.month());
+            } else if (run == 3) {
+                result += monthNominatives().at(moment.date.month() - 1).left(3).toLower();
+            } else {
+                result += monthNominatives().at(moment.date.month() - 1);
+            }
+        } else if (c == u'y') {
+            if (run <= 2)
+                result += two(moment.date.year() % 100);
+            else
+                result += QString::number(moment.date.year());
+        } else if (c == u'h') {
+            result += run == 1 ? QString::number(hours) : two(hours);
+        } else if (c == u'n') {
+            result += run == 1 ? QString::number(minutes) : two(minutes);
+        } else if (c == u's') {
+            result += run == 1 ? QString::number(seconds) : two(seconds);
+        } else if (c == u'/') {
+            result += QString(run, u'.');
+        } else if (c == u'\\' && i + 1 < format.size()) {
+            result += format.at(i + 1);
+            i += 2;
+            continue;
+        } else if (c == u'"') {
+            const qsizetype end = format.indexOf(u'"', i + 1);
+            result += format.mid(i + 1, end < 0 ? -1 : end - i - 1);
+            i = end < 0 ? format.size() : end + 1;
+            continue;
+        } else {
+            result += QString(run, format.at(i));
+        }
+        afterHour = c == u'h' || (afterHour && (c == u':' || c == u' '));
+        i += run;
+    }
+    return result;
+}
+
+bool isDateFormat(const QString &format)
+{
+    for (QChar c : format) {
+        if (QStringLiteral("dDmMyYhHnNsS").contains(c))
+            return true;
+    }
+    return false;
+}
+
+void formatFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(context);
+    const QString format = argc == 2 && !isNull(argv[1]) ? valueText(argv[1]) : QString();
+    const QString named = format.toLower();
+    if (format.isEmpty())
+        return resultText(context, valueText(argv[0]));
+
+    const std::optional<double> number = valueNumber(argv[0]);
+    const bool isNumber = sqlite3_value_type(argv[0]) != SQLITE_TEXT && number.has_value();
+    if (named == u"yes/no"_s || named == u"true/false"_s || named == u"on/off"_s) {
+        if (!number)
+            return resultText(context, valueText(argv[0]));
+        const bool yes = *number != 0;
+        const QString words = named == u"yes/no"_s ? (yes ? u"Да"_s : u"Нет"_s)
+            : named == u"true/false"_s             ? (yes ? u"Истина"_s : u"Ложь"_s)
+                                                   : (yes ? u"Вкл"_s : u"Выкл"_s);
+        return resultText(context, words);
+    }
+    static const QHash<QString, QString> numberFormats = {
+        {u"general number"_s, QString()},   {u"fixed"_s, u"0.00"_s},
+        {u"standard"_s, u"#,##0.00"_s},     {u"percent"_s, u"0.00%"_s},
+        {u"currency"_s, u"#,##0.00 р.;"_s},
+    };
+    static const QHash<QString, QString> dateFormats = {
+        {u"short date"_s, u"dd/mm/yyyy"_s},    {u"medium date"_s, u"dd-mmm-yy"_s},
+        {u"long date"_s, u"d mmmm yyyy г."_s}, {u"short time"_s, u"hh:nn"_s},
+        {u"medium time"_s, u"hh:nn"_s},        {u"long time"_s, u"h:nn:ss"_s},
+    };
+    if (named == u"general date"_s) {
+        const std::optional<Moment> moment = valueMoment(argv[0]);
+        if (!moment)
+            return resultText(context, valueText(argv[0]));
+        return resultText(
+            context,
+            dateFormat(*moment, moment->seconds ? u"dd/mm/yyyy h:nn:ss"_s : u"dd/mm/yyyy"_s));
+    }
+    if (dateFormats.contains(named) || (!numberFormats.contains(named) && isDateFormat(format))) {
+        const std::optional<Moment> moment = valueMoment(argv[0]);
+        if (!moment)
+            return resultText(context, valueText(argv[0]));
+        QString pattern = dateFormats.value(named, format);
+        if (named == u"long date"_s) {
+            return resultText(context,
+                              u"%1 %2 %3 г."_s.arg(moment->date.day())
+                                  .arg(monthNames().at(moment->date.month() - 1))
+                                  .arg(moment->date.year()));
+        }
+        return resultText(context, dateFormat(*moment, pattern));
+    }
+    if (format.contains(u'@') || format == u">"_s || format == u"<"_s) {
+        QString text = valueText(argv[0]);
+        if (format.contains(u'>'))
+            text = text.toUpper();
+        else if (format.contains(u'<'))
+            text = text.toLower();
+        return resultText(context, text);
+    }
+    if (!number)
+        return resultText(context, valueText(argv[0]));
+    Q_UNUSED(isNumber)
+    if (named == u"general number"_s)
+        return resultText(context, numberText(*number));
+    QString pattern = numberFormats.value(named, format);
+    if (named == u"currency"_s)
+        return resultText(context, numberFormat(*number, u"#,##0.00"_s) + u" р."_s);
+    // Only the first section of a format with sections (positive;negative;zero) is honoured.
+    pattern = pattern.section(u';', 0, 0);
+    resultText(context, numberFormat(*number, pattern));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+const FunctionEntry functions[] = {
+    {"like", 2, likeFunction, true},
+    {"like", 3, likeFunction, true},
+    {"ucase", 1, ucaseFunction, true},
+    {"lcase", 1, lcaseFunction, true},
+    {"len", 1, lenFunction, true},
+    {"access_left", 2, leftFunction, true},
+    {"access_right", 2, rightFunction, true},
+    {"mid", 2, midFunction, true},
+    {"mid", 3, midFunction, true},
+    {"instr", 2, instrFunction, true},
+    {"instr", 3, instrFunction, true},
+    {"instr", 4, instrFunction, true},
+    {"nz", 1, nzFunction, true},
+    {"nz", 2, nzFunction, true},
+    {"val", 1, valFunction, true},
+    {"cstr", 1, cstrFunction, true},
+    {"str", 1, strFunction, true},
+    {"cint", 1, cintFunction, true},
+    {"clng", 1, clngFunction, true},
+    {"cdbl", 1, cdblFunction, true},
+    {"round", 1, roundFunction, true},
+    {"round", 2, roundFunction, true},
+    {"int", 1, numericFunction<floorOf>, true},
+    {"chr", 1, chrFunction, true},
+    {"asc", 1, ascFunction, true},
+    {"space", 1, spaceFunction, true},
+    {"fix", 1, numericFunction<truncOf>, true},
+    {"sgn", 1, numericFunction<signOf>, true},
+    {"sqr", 1, sqrFunction, true},
+    {"format", 1, formatFunction, true},
+    {"format", 2, formatFunction, true},
+    {"year", 1, datePartFunction<Part::Year>, true},
+    {"month", 1, datePartFunction<Part::Month>, true},
+    {"day", 1, datePartFunction<Part::Day>, true},
+    {"hour", 1, datePartFunction<Part::Hour>, true},
+    {"minute", 1, datePartFunction<Part::Minute>, true},
+    {"second", 1, datePartFunction<Part::Second>, true},
+    {"weekday", 1, datePartFunction<Part::Weekday>, true},
+    {"dateserial", 3, dateSerialFunction, true},
+    {"dateadd", 3, dateAddFunction, true},
+    {"datediff", 3, dateDiffFunction, true},
+    {"datepart", 2, datePartFunctionByName, true},
+    // Without arguments these are Access's local clock; date(x) and time(x) stay SQLite's.
+    {"now", 0, nowFunction, false},
+    {"date", 0, dateFunction, false},
+    {"time", 0, timeFunction, false},
+    {"access_isnull", 1, isnullFunction, true},
+    {"access_concat", -1, concatFunction, true},
+    {"access_mod", 2, modFunction, true},
+    {"access_idiv", 2, idivFunction, true},
+    {"access_pow", 2, powFunction, true},
+    {"access_add", 2, addFunction, true},
+    {"access_sub", 2, subtractFunction, true},
+    {"access_div", 2, divideFunction, true},
+};
+
+} // namespace
+
+std::span<const FunctionEntry> functionEntries()
+{
+    return functions;
+}
+
+} // namespace AccessDialect

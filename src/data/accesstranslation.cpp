@@ -1,0 +1,1051 @@
+#include "data/accessdialect.h"
+#include "data/accessdialectinternal.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <cmath>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using AccessDialect::Moment;
+using AccessDialect::momentText;
+using AccessDialect::textCollation;
+using AccessDialect::timeOfDay;
+
+// Translation of the Access forms that SQLite reads differently. A small tokenizer keeps string
+// literals and bracketed names as they are; only the tokens between them change.
+
+namespace {
+
+enum class TokenKind { Space, Word, Number, String, Name, Operator, Open, Close };
+
+struct Token
+{
+    TokenKind kind;
+    QString text;
+};
+
+QString sqlString(const QString &content)
+{
+    QString escaped = content;
+    escaped.replace(u'\'', u"''"_s);
+    return u'\'' + escaped + u'\'';
+}
+
+std::optional<int> clockTime(QString text)
+{
+    text = text.trimmed().toUpper();
+    int shift = -1;
+    if (text.endsWith(u"AM"_s) || text.endsWith(u"PM"_s)) {
+        shift = text.endsWith(u"PM"_s) ? 12 : 0;
+        text.chop(2);
+        text = text.trimmed();
+    }
+    std::optional<int> seconds = timeOfDay(text);
+    if (!seconds)
+        return std::nullopt;
+    if (shift >= 0) {
+        int hours = *seconds / 3600;
+        if (hours < 1 || hours > 12)
+            return std::nullopt;
+        hours = hours % 12 + shift;
+        seconds = hours * 3600 + *seconds % 3600;
+    }
+    return seconds;
+}
+
+// #…# in Jet SQL: ISO (#2010-01-31#) or the American order (#1/31/2010#, a month above 12
+// read as the day), an optional time, or a time alone (on 1899-12-30).
+std::optional<QString> dateLiteral(const QString &content)
+{
+    const QString text = content.trimmed();
+    const qsizetype space = text.indexOf(u' ');
+    const QString first = space < 0 ? text : text.left(space);
+    const QString rest = space < 0 ? QString() : text.mid(space + 1);
+    Moment moment;
+    if (first.contains(u':')) {
+        const std::optional<int> seconds = clockTime(text);
+        if (!seconds)
+            return std::nullopt;
+        return momentText(Moment{QDate(1899, 12, 30), *seconds});
+    }
+    const QChar separator = first.contains(u'-') ? u'-' : u'/';
+    const QStringList parts = first.split(separator);
+    if (parts.size() != 3)
+        return std::nullopt;
+    int numbers[3];
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        numbers[i] = parts.at(i).toInt(&ok);
+        if (!ok || parts.at(i).isEmpty())
+            return std::nullopt;
+    }
+    int year = 0, month = 0, day = 0;
+    if (separator == u'-' && parts.at(0).size() == 4) {
+        year = numbers[0];
+        month = numbers[1];
+        day = numbers[2];
+    } else {
+        month = numbers[0];
+        day = numbers[1];
+        year = numbers[2];
+        if (month > 12 && day <= 12)
+            std::swap(month, day);
+        if (parts.at(2).size() <= 2)
+            year += year < 30 ? 2000 : 1900;
+    }
+    moment.date = QDate(year, month, day);
+    if (!moment.date.isValid() || year < 100 || year > 9999)
+        return std::nullopt;
+    if (!rest.trimmed().isEmpty()) {
+        const std::optional<int> seconds = clockTime(rest);
+        if (!seconds)
+            return std::nullopt;
+        moment.seconds = *seconds;
+    }
+    return momentText(moment);
+}
+
+bool isWordStart(QChar c)
+{
+    return c.isLetter() || c == u'_';
+}
+
+bool isWordPart(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'$';
+}
+
+Result<QList<Token>> tokenize(const QString &sql)
+{
+    QList<Token> tokens;
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = sql.at(i);
+        const qsizetype start = i;
+        if (c.isSpace()) {
+            while (i < n && sql.at(i).isSpace())
+                ++i;
+            tokens.append({TokenKind::Space, sql.mid(start, i - start)});
+        } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
+            while (i < n && sql.at(i) != u'\n')
+                ++i;
+            tokens.append({TokenKind::Space, sql.mid(start, i - start)});
+        } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
+            const qsizetype end = sql.indexOf(u"*/"_s, i + 2);
+            if (end < 0)
+                return makeError(u"Незакрытый комментарий /* в запросе"_s);
+            i = end + 2;
+            tokens.append({TokenKind::Space, sql.mid(start, i - start)});
+        } else if (c == u'\'' || c == u'"') {
+            // Access takes both quotes for texts; "…" becomes '…' for SQLite, which would read
+            // it as a name.
+            QString content;
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                if (sql.at(i) == c) {
+                    if (i + 1 < n && sql.at(i + 1) == c) {
+                        content += c;
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                content += sql.at(i++);
+            }
+            if (!closed)
+                return makeError(u"Незакрытая кавычка %1 в запросе"_s.arg(c));
+            tokens.append({TokenKind::String, sqlString(content)});
+        } else if (c == u'[' || c == u'`') {
+            const QChar close = c == u'[' ? u']' : u'`';
+            const qsizetype end = sql.indexOf(close, i + 1);
+            if (end < 0)
+                return makeError(u"Незакрытая скобка %1 в имени"_s.arg(c));
+            i = end + 1;
+            tokens.append({TokenKind::Name, sql.mid(start, i - start)});
+        } else if (c == u'#') {
+            const qsizetype end = sql.indexOf(u'#', i + 1);
+            const QString content = end < 0 ? QString() : sql.mid(i + 1, end - i - 1);
+            if (end < 0 || content.contains(u'\n'))
+                return makeError(u"Незакрытая дата # в запросе"_s);
+            const std::optional<QString> date = dateLiteral(content);
+            if (!date)
+                return makeError(u"Неверная дата в запросе: #%1#"_s.arg(content));
+            i = end + 1;
+            tokens.append({TokenKind::String, sqlString(*date)});
+        } else if (c.isDigit() || (c == u'.' && i + 1 < n && sql.at(i + 1).isDigit())) {
+            while (i < n && sql.at(i).isDigit())
+                ++i;
+            // 305.Фамилия names a column of the table "305"; SQLite would read 305. as a
+            // number and Фамилия as its alias.
+            if (c != u'.' && i + 1 < n && sql.at(i) == u'.'
+                && (isWordStart(sql.at(i + 1)) || sql.at(i + 1) == u'[')) {
+                tokens.append({TokenKind::Name, u'[' + sql.mid(start, i - start) + u']'});
+                continue;
+            }
+            if (i < n && sql.at(i) == u'.') {
+                ++i;
+                while (i < n && sql.at(i).isDigit())
+                    ++i;
+            }
+            if (i < n && (sql.at(i) == u'e' || sql.at(i) == u'E')) {
+                qsizetype e = i + 1;
+                if (e < n && (sql.at(e) == u'+' || sql.at(e) == u'-'))
+                    ++e;
+                if (e < n && sql.at(e).isDigit()) {
+                    i = e;
+                    while (i < n && sql.at(i).isDigit())
+                        ++i;
+                }
+            }
+            tokens.append({TokenKind::Number, sql.mid(start, i - start)});
+        } else if (isWordStart(c)) {
+            while (i < n && isWordPart(sql.at(i)))
+                ++i;
+            tokens.append({TokenKind::Word, sql.mid(start, i - start)});
+        } else if (c == u'(') {
+            ++i;
+            tokens.append({TokenKind::Open, u"("_s});
+        } else if (c == u')') {
+            ++i;
+            tokens.append({TokenKind::Close, u")"_s});
+        } else {
+            static const QStringList pairs
+                = {u"<>"_s, u"<="_s, u">="_s, u"!="_s, u"=="_s, u"||"_s, u"<<"_s, u">>"_s};
+            const QString two = sql.mid(i, 2);
+            i += pairs.contains(two) ? 2 : 1;
+            tokens.append({TokenKind::Operator, sql.mid(start, i - start)});
+        }
+    }
+    return tokens;
+}
+
+// Tokens with the parentheses made into groups; each node carries the blanks before it.
+struct Node
+{
+    TokenKind kind = TokenKind::Word;
+    QString text;
+    QString space;
+    QList<Node> children; // a group's content
+    QString closingSpace; // blanks before a group's ")"
+    bool isGroup() const { return kind == TokenKind::Open; }
+    QString upper() const { return kind == TokenKind::Word ? text.toUpper() : QString(); }
+};
+
+// SQLite itself refuses expressions nested deeper than 1000; far fewer keep the walk's stack small.
+constexpr int maximumNesting = 200;
+
+Result<QList<Node>> groupTokens(const QList<Token> &tokens, qsizetype &at, int depth)
+{
+    const bool nested = depth > 0;
+    if (depth > maximumNesting)
+        return makeError(u"Слишком много вложенных скобок в запросе"_s);
+    QList<Node> nodes;
+    QString space;
+    while (at < tokens.size()) {
+        const Token &token = tokens.at(at++);
+        if (token.kind == TokenKind::Space) {
+            space += token.text;
+            continue;
+        }
+        if (token.kind == TokenKind::Close) {
+            if (!nested)
+                return makeError(u"Лишняя закрывающая скобка в запросе"_s);
+            Node close;
+            close.kind = TokenKind::Close;
+            close.space = space;
+            nodes.append(close);
+            return nodes;
+        }
+        Node node;
+        node.kind = token.kind;
+        node.text = token.text;
+        node.space = space;
+        space.clear();
+        if (token.kind == TokenKind::Open) {
+            Result<QList<Node>> inner = groupTokens(tokens, at, depth + 1);
+            if (!inner)
+                return inner.error();
+            if (inner->isEmpty() || inner->last().kind != TokenKind::Close)
+                return makeError(u"Незакрытая скобка в запросе"_s);
+            node.closingSpace = inner->last().space;
+            inner->removeLast();
+            node.children = *inner;
+        }
+        nodes.append(node);
+    }
+    if (nested)
+        return makeError(u"Незакрытая скобка в запросе"_s);
+    if (!space.isEmpty()) {
+        Node tail;
+        tail.kind = TokenKind::Space;
+        tail.space = space;
+        nodes.append(tail);
+    }
+    return nodes;
+}
+
+enum class Clause { Other, SelectList, From, On, Using, Where, GroupBy, Having, OrderBy, Limit };
+
+bool comparesText(Clause clause)
+{
+    return clause == Clause::Where || clause == Clause::Having || clause == Clause::On
+        || clause == Clause::GroupBy || clause == Clause::OrderBy;
+}
+
+const QSet<QString> &keywords()
+{
+    static const QSet<QString> words = {
+        u"SELECT"_s,    u"DISTINCT"_s,  u"DISTINCTROW"_s, u"ALL"_s,     u"TOP"_s,
+        u"PERCENT"_s,   u"FROM"_s,      u"WHERE"_s,       u"GROUP"_s,   u"BY"_s,
+        u"HAVING"_s,    u"ORDER"_s,     u"ASC"_s,         u"DESC"_s,    u"LIMIT"_s,
+        u"OFFSET"_s,    u"UNION"_s,     u"INTERSECT"_s,   u"EXCEPT"_s,  u"AS"_s,
+        u"ON"_s,        u"USING"_s,     u"JOIN"_s,        u"INNER"_s,   u"LEFT"_s,
+        u"RIGHT"_s,     u"FULL"_s,      u"OUTER"_s,       u"CROSS"_s,   u"NATURAL"_s,
+        u"AND"_s,       u"OR"_s,        u"NOT"_s,         u"XOR"_s,     u"IS"_s,
+        u"IN"_s,        u"LIKE"_s,      u"GLOB"_s,        u"REGEXP"_s,  u"MATCH"_s,
+        u"BETWEEN"_s,   u"CASE"_s,      u"WHEN"_s,        u"THEN"_s,    u"ELSE"_s,
+        u"END"_s,       u"EXISTS"_s,    u"CAST"_s,        u"COLLATE"_s, u"ESCAPE"_s,
+        u"NULLS"_s,     u"FIRST"_s,     u"LAST"_s,        u"ISNULL"_s,  u"NOTNULL"_s,
+        u"WITH"_s,      u"RECURSIVE"_s, u"VALUES"_s,      u"OVER"_s,    u"PARTITION"_s,
+        u"FILTER"_s,    u"WINDOW"_s,    u"ROWS"_s,        u"RANGE"_s,   u"GROUPS"_s,
+        u"UNBOUNDED"_s, u"PRECEDING"_s, u"FOLLOWING"_s,   u"CURRENT"_s, u"ROW"_s,
+        u"INSERT"_s,    u"UPDATE"_s,    u"DELETE"_s,      u"SET"_s,     u"INTO"_s,
+        u"CREATE"_s,    u"DROP"_s,      u"ALTER"_s,       u"TABLE"_s,   u"INDEX"_s,
+        u"VIEW"_s,      u"TRIGGER"_s,   u"PRAGMA"_s,      u"ATTACH"_s,  u"DETACH"_s,
+        u"REPLACE"_s,   u"RAISE"_s,     u"MOD"_s,
+    };
+    return words;
+}
+
+// Words that stand for a value.
+const QSet<QString> &valueKeywords()
+{
+    static const QSet<QString> words
+        = {u"NULL"_s, u"CURRENT_DATE"_s, u"CURRENT_TIME"_s, u"CURRENT_TIMESTAMP"_s};
+    return words;
+}
+
+// Keywords that are also the names of functions when "(" follows.
+const QSet<QString> &functionKeywords()
+{
+    static const QSet<QString> words
+        = {u"LEFT"_s, u"RIGHT"_s, u"REPLACE"_s, u"FIRST"_s, u"LAST"_s, u"ISNULL"_s};
+    return words;
+}
+
+bool startsQuery(const QList<Node> &nodes)
+{
+    for (const Node &node : nodes) {
+        if (node.kind == TokenKind::Space)
+            continue;
+        return node.upper() == u"SELECT"_s || node.upper() == u"WITH"_s;
+    }
+    return false;
+}
+
+// One piece of output within a clause: a value (name, literal, call, group), an operator of
+// arithmetic or joining, or anything else that ends an operand.
+struct Item
+{
+    enum Kind { Value, Operator, Boundary } kind = Boundary;
+    QString space;
+    QString text;
+    QString op; // Operator: "&", "MOD", "\\", "^", "+", "-", "*", "/", "||", "%"
+    QString plain; // Value: the name without an added collation
+    bool isColumn = false; // Value: a (qualified) name
+    bool isStar = false; // Value: * or t.*
+    bool isNumber = false;
+    QString word; // Boundary: the keyword in capitals, or the operator
+};
+
+bool hasAggregate(const QList<Node> &nodes)
+{
+    static const QSet<QString> aggregates
+        = {u"COUNT"_s, u"SUM"_s,   u"AVG"_s,   u"MIN"_s, u"MAX"_s,         u"FIRST"_s,
+           u"LAST"_s,  u"TOTAL"_s, u"STDEV"_s, u"VAR"_s, u"GROUP_CONCAT"_s};
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        const Node &node = nodes.at(i);
+        if (aggregates.contains(node.upper()) && i + 1 < nodes.size() && nodes.at(i + 1).isGroup())
+            return true;
+        if (node.isGroup() && hasAggregate(node.children))
+            return true;
+    }
+    return false;
+}
+
+bool yieldsTruth(const QList<Item> &items)
+{
+    static const QSet<QString> truths
+        = {u"="_s,   u"=="_s,      u"<>"_s,   u"!="_s,   u"<"_s,     u">"_s,
+           u"<="_s,  u">="_s,      u"LIKE"_s, u"GLOB"_s, u"IS"_s,    u"IN"_s,
+           u"NOT"_s, u"BETWEEN"_s, u"AND"_s,  u"OR"_s,   u"EXISTS"_s};
+    bool truth = false;
+    for (const Item &item : items) {
+        if (item.kind != Item::Boundary)
+            continue;
+        if (item.word == u"CASE"_s)
+            return false;
+        truth = truth || truths.contains(item.word);
+    }
+    return truth;
+}
+
+bool hasStar(const QList<Node> &nodes)
+{
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        if (nodes.at(i).kind == TokenKind::Operator && nodes.at(i).text == u"*"_s
+            && (i == 0 || nodes.at(i - 1).text == u","_s || nodes.at(i - 1).text == u"."_s))
+            return true;
+    }
+    return false;
+}
+
+class Translator
+{
+public:
+    Result<QString> translate(const QString &sql);
+
+private:
+    QString renderQuery(const QList<Node> &nodes, bool outermost);
+    QList<Item> items(const QList<Node> &nodes, Clause clause);
+    QString renderItems(const QList<Item> &items);
+    std::optional<QString> build(const QList<Item> &items, int level);
+    QString plainText(const QList<Item> &items) const;
+    QString renderGroup(const Node &group, Clause clause);
+    void setError(const QString &message)
+    {
+        if (m_error.isEmpty())
+            m_error = message;
+    }
+
+    QString m_error;
+    int m_expressions = 0;
+};
+
+QString Translator::renderGroup(const Node &group, Clause clause)
+{
+    const QString inner = startsQuery(group.children) ? renderQuery(group.children, false)
+                                                      : renderItems(items(group.children, clause));
+    return u'(' + inner + group.closingSpace + u')';
+}
+
+QList<Item> Translator::items(const QList<Node> &nodes, Clause clause)
+{
+    QList<Item> result;
+    bool afterAs = false;
+    bool tablePosition = clause == Clause::From;
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        const Node &node = nodes.at(i);
+        Item item;
+        item.space = node.space;
+        const QString upper = node.upper();
+        const bool groupFollows = i + 1 < nodes.size() && nodes.at(i + 1).isGroup();
+        if (node.kind == TokenKind::Space) {
+            item.kind = Item::Boundary;
+        } else if (node.kind == TokenKind::Word && groupFollows
+                   && (!keywords().contains(upper) || functionKeywords().contains(upper))) {
+            // A call. Left, Right and IsNull are words of SQLite's grammar (LEFT JOIN, x ISNULL),
+            // so those calls go by other names.
+            static const QHash<QString, QString> renamed = {{u"ISNULL"_s, u"access_isnull"_s},
+                                                            {u"LEFT"_s, u"access_left"_s},
+                                                            {u"RIGHT"_s, u"access_right"_s}};
+            const QString name = renamed.value(upper, node.text);
+            item.kind = Item::Value;
+            // Min and Max of texts compare them as the conditions do.
+            const Clause arguments = upper == u"MIN"_s || upper == u"MAX"_s
+                ? Clause::Where
+                : (clause == Clause::From ? Clause::Other : clause);
+            item.text = name + renderGroup(nodes.at(++i), arguments);
+        } else if (node.kind == TokenKind::Word && (upper == u"TRUE"_s || upper == u"FALSE"_s)) {
+            item.kind = Item::Value;
+            item.text = upper == u"TRUE"_s ? u"-1"_s : u"0"_s;
+            item.isNumber = true;
+        } else if (node.kind == TokenKind::Word && upper == u"MOD"_s) {
+            item.kind = Item::Operator;
+            item.op = u"MOD"_s;
+            item.text = node.text;
+        } else if (node.kind == TokenKind::Word && valueKeywords().contains(upper)) {
+            item.kind = Item::Value;
+            item.text = node.text;
+        } else if (node.kind == TokenKind::Word && keywords().contains(upper)) {
+            item.kind = Item::Boundary;
+            item.word = upper;
+            item.text = node.text;
+            if (clause == Clause::From || clause == Clause::On || clause == Clause::Using) {
+                if (upper == u"ON"_s)
+                    clause = Clause::On;
+                else if (upper == u"USING"_s)
+                    clause = Clause::Using;
+                else if (upper == u"JOIN"_s)
+                    clause = Clause::From;
+            }
+            tablePosition = clause == Clause::From && (upper == u"JOIN"_s || upper == u"FROM"_s);
+            afterAs = upper == u"AS"_s;
+            if (upper == u"CASE"_s || upper == u"WHEN"_s || upper == u"THEN"_s
+                || upper == u"ELSE"_s)
+                afterAs = false;
+            result.append(item);
+            continue;
+        } else if (node.kind == TokenKind::Word || node.kind == TokenKind::Name) {
+            // A name, perhaps qualified: t.a, [t].[a], t.*.
+            item.kind = Item::Value;
+            item.text = node.text;
+            while (i + 2 < nodes.size() && nodes.at(i + 1).kind == TokenKind::Operator
+                   && nodes.at(i + 1).text == u"."_s && nodes.at(i + 1).space.isEmpty()
+                   && (nodes.at(i + 2).kind == TokenKind::Word
+                       || nodes.at(i + 2).kind == TokenKind::Name
+                       || (nodes.at(i + 2).kind == TokenKind::Operator
+                           && nodes.at(i + 2).text == u"*"_s))) {
+                item.text += u'.' + nodes.at(i + 2).text;
+                item.isStar = nodes.at(i + 2).text == u"*"_s;
+                i += 2;
+            }
+            item.plain = item.text;
+            item.isColumn = !item.isStar;
+            if (comparesText(clause) && !afterAs && !item.isStar)
+                item.text += u" COLLATE "_s + QLatin1StringView(textCollation);
+        } else if (node.kind == TokenKind::Number) {
+            item.kind = Item::Value;
+            item.isNumber = true;
+            // A table may be named by digits alone ("305"), which SQLite reads only in brackets.
+            item.text = tablePosition ? u'[' + node.text + u']' : node.text;
+            item.plain = item.text;
+            // ORDER BY 2 and GROUP BY 2 name a column, which is then compared as text.
+            if (clause == Clause::OrderBy || clause == Clause::GroupBy)
+                item.text += u" COLLATE "_s + QLatin1StringView(textCollation);
+        } else if (node.kind == TokenKind::String) {
+            item.kind = Item::Value;
+            item.text = node.text;
+            item.plain = node.text;
+            if (comparesText(clause) && !afterAs)
+                item.text += u" COLLATE "_s + QLatin1StringView(textCollation);
+        } else if (node.isGroup()) {
+            item.kind = Item::Value;
+            item.text = renderGroup(node, clause == Clause::From ? Clause::From : clause);
+        } else {
+            static const QSet<QString> arithmetic
+                = {u"&"_s, u"\\"_s, u"^"_s, u"+"_s, u"-"_s, u"*"_s, u"/"_s, u"||"_s, u"%"_s};
+            if (arithmetic.contains(node.text)) {
+                item.kind = Item::Operator;
+                item.op = node.text;
+                item.text = node.text;
+                if (node.text == u"*"_s
+                    && (result.isEmpty() || result.last().kind != Item::Value)) {
+                    item.kind = Item::Value;
+                    item.isStar = true;
+                }
+            } else {
+                item.kind = Item::Boundary;
+                item.word = node.text;
+                item.text = node.text;
+                tablePosition = clause == Clause::From && node.text == u","_s;
+            }
+            afterAs = false;
+            result.append(item);
+            continue;
+        }
+        if (item.kind == Item::Value)
+            tablePosition = false;
+        afterAs = false;
+        result.append(item);
+    }
+    return result;
+}
+
+QString Translator::plainText(const QList<Item> &items) const
+{
+    QString text;
+    for (const Item &item : items)
+        text += item.space + item.text;
+    return text.trimmed();
+}
+
+// Access ranks the operators ^, unary -, * /, \, Mod, + -, & from the tightest; SQLite knows
+// neither \ nor Mod nor ^ and ranks || above everything, so a run that holds one of them is
+// rebuilt with calls whose arguments keep Access's grouping.
+std::optional<QString> Translator::build(const QList<Item> &items, int level)
+{
+    if (items.isEmpty())
+        return std::nullopt;
+    const auto split = [&items](const QSet<QString> &ops, bool binaryOnly, QStringList *found) {
+        QList<QList<Item>> parts(1);
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const Item &item = items.at(i);
+            const bool binary = i > 0 && items.at(i - 1).kind == Item::Value;
+            if (item.kind == Item::Operator && ops.contains(item.op) && (!binaryOnly || binary)) {
+                if (found)
+                    found->append(item.text);
+                parts.append(QList<Item>());
+            } else {
+                parts.last().append(item);
+            }
+        }
+        return parts;
+    };
+    const auto contains = [&items](const QSet<QString> &ops) {
+        for (const Item &item : items) {
+            if (item.kind == Item::Operator && ops.contains(item.op))
+                return true;
+        }
+        return false;
+    };
+    switch (level) {
+    case 0: {
+        const QList<QList<Item>> parts = split({u"&"_s}, false, nullptr);
+        if (parts.size() == 1)
+            return build(parts.first(), 1);
+        QStringList arguments;
+        for (const QList<Item> &part : parts) {
+            const std::optional<QString> built = build(part, 1);
+            if (!built)
+                return std::nullopt;
+            arguments.append(*built);
+        }
+        return u"access_concat(%1)"_s.arg(arguments.join(u", "_s));
+    }
+    case 1: {
+        // + joins two texts and moves a date by days, - gives the days between two dates, as
+        // in Access; SQLite would take every text for 0 or its leading digits.
+        QStringList ops;
+        const QList<QList<Item>> parts = split({u"+"_s, u"-"_s}, true, &ops);
+        std::optional<QString> text = build(parts.first(), 2);
+        for (qsizetype i = 1; text && i < parts.size(); ++i) {
+            const std::optional<QString> next = build(parts.at(i), 2);
+            if (!next)
+                return std::nullopt;
+            text = u"%1(%2, %3)"_s.arg(ops.at(i - 1) == u"+"_s ? u"access_add"_s : u"access_sub"_s,
+                                       *text, *next);
+        }
+        return text;
+    }
+    case 2:
+    case 3: {
+        const QString op = level == 2 ? u"MOD"_s : u"\\"_s;
+        const QString function = level == 2 ? u"access_mod"_s : u"access_idiv"_s;
+        const QList<QList<Item>> parts = split({op}, false, nullptr);
+        std::optional<QString> text = build(parts.first(), level + 1);
+        for (qsizetype i = 1; text && i < parts.size(); ++i) {
+            const std::optional<QString> next = build(parts.at(i), level + 1);
+            if (!next)
+                return std::nullopt;
+            text = u"%1(%2, %3)"_s.arg(function, *text, *next);
+        }
+        return text;
+    }
+    case 4: {
+        // / always divides as decimals in Access (7 / 2 is 3.5); SQLite divides whole numbers.
+        if (!contains({u"^"_s, u"/"_s}))
+            return plainText(items);
+        QStringList ops;
+        const QList<QList<Item>> parts = split({u"*"_s, u"/"_s}, true, &ops);
+        std::optional<QString> text = build(parts.first(), 5);
+        for (qsizetype i = 1; text && i < parts.size(); ++i) {
+            const std::optional<QString> next = build(parts.at(i), 5);
+            if (!next)
+                return std::nullopt;
+            if (ops.at(i - 1) == u"/"_s)
+                text = u"access_div(%1, %2)"_s.arg(*text, *next);
+            else
+                text = *text + u" * "_s + *next;
+        }
+        return text;
+    }
+    default: {
+        // ^ binds tighter than a leading minus: -2^2 is -4.
+        QString sign;
+        qsizetype first = 0;
+        while (first < items.size() && items.at(first).kind == Item::Operator
+               && (items.at(first).op == u"-"_s || items.at(first).op == u"+"_s)) {
+            sign += items.at(first).op;
+            ++first;
+        }
+        const QList<Item> rest = items.mid(first);
+        if (rest.isEmpty())
+            return std::nullopt;
+        QList<QList<Item>> parts(1);
+        for (const Item &item : rest) {
+            if (item.kind == Item::Operator && item.op == u"^"_s)
+                parts.append(QList<Item>());
+            else
+                parts.last().append(item);
+        }
+        for (const QList<Item> &part : parts) {
+            if (part.isEmpty())
+                return std::nullopt;
+        }
+        QString text = plainText(parts.first());
+        for (qsizetype i = 1; i < parts.size(); ++i)
+            text = u"access_pow(%1, %2)"_s.arg(text, plainText(parts.at(i)));
+        return sign + text;
+    }
+    }
+}
+
+QString Translator::renderItems(const QList<Item> &items)
+{
+    QString text;
+    qsizetype i = 0;
+    while (i < items.size()) {
+        if (items.at(i).kind == Item::Boundary) {
+            text += items.at(i).space + items.at(i).text;
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        bool special = false;
+        while (end < items.size() && items.at(end).kind != Item::Boundary) {
+            const Item &item = items.at(end);
+            special = special
+                || (item.kind == Item::Operator
+                    && (item.op == u"&"_s || item.op == u"MOD"_s || item.op == u"\\"_s
+                        || item.op == u"^"_s || item.op == u"/"_s || item.op == u"+"_s
+                        || item.op == u"-"_s));
+            ++end;
+        }
+        const QList<Item> run = items.mid(i, end - i);
+        if (!special) {
+            for (const Item &item : run)
+                text += item.space + item.text;
+        } else {
+            const std::optional<QString> built = build(run, 0);
+            if (!built)
+                setError(u"Пропущено значение рядом с оператором в выражении «%1»"_s.arg(
+                    plainText(run)));
+            text += run.first().space + built.value_or(QString());
+        }
+        i = end;
+    }
+    return text;
+}
+
+QString Translator::renderQuery(const QList<Node> &nodes, bool outermost)
+{
+    struct Segment
+    {
+        Clause clause = Clause::Other;
+        QList<Node> header;
+        QList<Node> body;
+    };
+    QList<Segment> segments(1);
+    bool compound = false;
+    int tops = 0;
+    bool distinct = false;
+    qsizetype distinctAt = -1;
+    bool distinctRow = false;
+    QString topCount;
+    bool topPercent = false;
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        const Node &node = nodes.at(i);
+        const QString upper = node.upper();
+        const QString nextUpper = i + 1 < nodes.size() ? nodes.at(i + 1).upper() : QString();
+        const auto start = [&](Clause clause, int words) {
+            Segment segment;
+            segment.clause = clause;
+            for (int k = 0; k < words; ++k)
+                segment.header.append(nodes.at(i + k));
+            segments.append(segment);
+            i += words - 1;
+        };
+        if (upper == u"SELECT"_s) {
+            start(Clause::SelectList, 1);
+            // DISTINCT, then TOP n [PERCENT], come straight after SELECT.
+            while (i + 1 < nodes.size()
+                   && (nodes.at(i + 1).upper() == u"DISTINCT"_s
+                       || nodes.at(i + 1).upper() == u"DISTINCTROW"_s
+                       || nodes.at(i + 1).upper() == u"ALL"_s)) {
+                // DISTINCTROW keeps whole records apart, which one table's rows are already.
+                if (nodes.at(i + 1).upper() == u"DISTINCTROW"_s) {
+                    distinctRow = true;
+                    ++i;
+                    continue;
+                }
+                if (nodes.at(i + 1).upper() == u"DISTINCT"_s && !distinct) {
+                    distinct = true;
+                    distinctAt = segments.size() - 1;
+                }
+                segments.last().header.append(nodes.at(++i));
+            }
+            if (i + 1 < nodes.size() && nodes.at(i + 1).upper() == u"TOP"_s) {
+                ++tops;
+                if (i + 2 >= nodes.size() || nodes.at(i + 2).kind != TokenKind::Number) {
+                    setError(u"После TOP нужно число строк"_s);
+                    return QString();
+                }
+                topCount = nodes.at(i + 2).text;
+                i += 2;
+                if (i + 1 < nodes.size() && nodes.at(i + 1).upper() == u"PERCENT"_s) {
+                    topPercent = true;
+                    ++i;
+                }
+            }
+        } else if (upper == u"FROM"_s) {
+            start(Clause::From, 1);
+        } else if (upper == u"WHERE"_s) {
+            start(Clause::Where, 1);
+        } else if (upper == u"GROUP"_s && nextUpper == u"BY"_s) {
+            start(Clause::GroupBy, 2);
+        } else if (upper == u"HAVING"_s) {
+            start(Clause::Having, 1);
+        } else if (upper == u"ORDER"_s && nextUpper == u"BY"_s) {
+            start(Clause::OrderBy, 2);
+        } else if (upper == u"LIMIT"_s) {
+            start(Clause::Limit, 1);
+        } else if (upper == u"UNION"_s || upper == u"INTERSECT"_s || upper == u"EXCEPT"_s) {
+            compound = true;
+            start(Clause::Other, 1);
+        } else if (node.kind == TokenKind::Operator && node.text == u";"_s) {
+            start(Clause::Other, 1);
+        } else {
+            segments.last().body.append(node);
+        }
+    }
+
+    if (distinctRow) {
+        for (const Segment &segment : segments) {
+            if (segment.clause != Clause::From)
+                continue;
+            for (const Node &node : segment.body) {
+                if (node.upper() == u"JOIN"_s || node.text == u","_s || node.isGroup()) {
+                    setError(u"DISTINCTROW поддерживается только для одной таблицы"_s);
+                    return QString();
+                }
+            }
+        }
+    }
+
+    // DISTINCT compares texts byte by byte in SQLite; grouping by every column with the text
+    // comparison gives the rows Access gives. A query that already groups or sums keeps it.
+    bool groupPending = false;
+    if (distinct && !compound) {
+        groupPending = true;
+        for (const Segment &segment : segments) {
+            if (segment.clause == Clause::GroupBy || segment.clause == Clause::Having)
+                groupPending = false;
+            if (segment.clause == Clause::SelectList
+                && (hasAggregate(segment.body) || hasStar(segment.body)))
+                groupPending = false;
+        }
+        if (groupPending) {
+            QList<Node> &header = segments[distinctAt].header;
+            for (qsizetype k = 0; k < header.size(); ++k) {
+                if (header.at(k).upper() == u"DISTINCT"_s) {
+                    header.removeAt(k);
+                    break;
+                }
+            }
+            distinct = false;
+        }
+    }
+
+    // The first SELECT names the result's columns: each expression without a name of its own
+    // is called Expr1000, Expr1001, … as Access calls it.
+    QStringList selectExpressions;
+    QStringList selectNames;
+    bool firstSelect = true;
+    QString fromToHaving;
+    QString orderText;
+    QList<QList<Item>> orderTerms;
+    bool hasLimit = false;
+    QString text;
+    const auto distinctGroup = [&selectExpressions]() {
+        QStringList keys;
+        for (const QString &expression : std::as_const(selectExpressions))
+            keys.append(u'(' + expression + u") COLLATE "_s + QLatin1StringView(textCollation));
+        return u" GROUP BY "_s + keys.join(u", "_s);
+    };
+    for (const Segment &segment : segments) {
+        if (groupPending
+            && (segment.clause == Clause::OrderBy || segment.clause == Clause::Limit
+                || (segment.clause == Clause::Other && !segment.header.isEmpty()))) {
+            const QString group = distinctGroup();
+            text += group;
+            fromToHaving += group;
+            groupPending = false;
+        }
+        QString header;
+        for (const Node &node : segment.header)
+            header += node.space + node.text;
+        QString body;
+        const QList<Item> list = items(segment.body, segment.clause);
+        if (segment.clause == Clause::SelectList) {
+            QList<QList<Item>> columns(1);
+            QList<Item> commas;
+            for (const Item &item : list) {
+                if (item.kind == Item::Boundary && item.word == u","_s) {
+                    commas.append(item);
+                    columns.append(QList<Item>());
+                } else {
+                    columns.last().append(item);
+                }
+            }
+            for (qsizetype c = 0; c < columns.size(); ++c) {
+                const QList<Item> &column = columns.at(c);
+                bool named = false;
+                qsizetype asAt = -1;
+                for (qsizetype k = 0; k < column.size(); ++k) {
+                    if (column.at(k).kind == Item::Boundary && column.at(k).word == u"AS"_s) {
+                        named = true;
+                        asAt = k;
+                    }
+                }
+                const QList<Item> expressionItems = asAt < 0 ? column : column.mid(0, asAt);
+                QString expression = renderItems(expressionItems);
+                // A comparison shown as a value is True or False, -1 or 0 in Access.
+                if (yieldsTruth(expressionItems)) {
+                    qsizetype lead = 0;
+                    while (lead < expression.size() && expression.at(lead).isSpace())
+                        ++lead;
+                    expression = expression.left(lead) + u"-("_s + expression.mid(lead) + u')';
+                }
+                QString rendered
+                    = expression + (asAt < 0 ? QString() : renderItems(column.mid(asAt)));
+                const bool plainColumn = column.size() == 1 && column.first().kind == Item::Value
+                    && (column.first().isColumn || column.first().isStar);
+                if (firstSelect) {
+                    selectExpressions.append(expression);
+                    selectNames.append(asAt >= 0 && asAt + 1 < column.size()
+                                           ? column.at(asAt + 1).text
+                                           : (plainColumn ? column.first().plain : QString()));
+                }
+                if (outermost && firstSelect && !named && !plainColumn && !column.isEmpty()) {
+                    const QString name = u"Expr%1"_s.arg(1000 + m_expressions++);
+                    rendered += u" AS "_s + name;
+                    if (!selectNames.isEmpty())
+                        selectNames.last() = name;
+                }
+                if (c > 0)
+                    body += commas.at(c - 1).space + commas.at(c - 1).text;
+                body += rendered;
+            }
+            firstSelect = false;
+        } else {
+            body = renderItems(list);
+        }
+        if (segment.clause == Clause::From || segment.clause == Clause::Where
+            || segment.clause == Clause::GroupBy || segment.clause == Clause::Having) {
+            fromToHaving += header + body;
+        }
+        if (segment.clause == Clause::OrderBy) {
+            orderTerms = QList<QList<Item>>(1);
+            for (const Item &item : list) {
+                if (item.kind == Item::Boundary && item.word == u","_s)
+                    orderTerms.append(QList<Item>());
+                else
+                    orderTerms.last().append(item);
+            }
+        }
+        if (segment.clause == Clause::Limit)
+            hasLimit = true;
+        text += header + body;
+    }
+
+    if (groupPending) {
+        QString end;
+        while (!text.isEmpty() && (text.back() == u';' || text.back().isSpace())) {
+            end.prepend(text.back());
+            text.chop(1);
+        }
+        const QString group = distinctGroup();
+        text += group + end;
+        fromToHaving += group;
+    }
+    if (tops == 0)
+        return text;
+    if (tops > 1 || compound) {
+        setError(u"TOP в объединении запросов (UNION) не поддерживается"_s);
+        return text;
+    }
+    if (hasLimit) {
+        setError(u"TOP и LIMIT в одном запросе"_s);
+        return text;
+    }
+    bool ok = false;
+    const double count = topCount.toDouble(&ok);
+    if (!ok || count <= 0 || (!topPercent && count != std::trunc(count))
+        || (topPercent && count > 100)) {
+        setError(u"Неверное число после TOP: %1"_s.arg(topCount));
+        return text;
+    }
+    // The statement may end in ";", which must stay last.
+    QString tail;
+    while (text.endsWith(u';') || (!text.isEmpty() && text.back().isSpace())) {
+        tail.prepend(text.back());
+        text.chop(1);
+    }
+    const QString all = u"(SELECT count(*) FROM (SELECT 1 %1))"_s.arg(fromToHaving);
+    const QString wanted = topPercent
+        ? u"(SELECT CAST(x AS INTEGER) + (x > CAST(x AS INTEGER)) FROM (SELECT %1 * %2 / 100.0 AS x))"_s
+              .arg(all, topCount)
+        : topCount;
+    if (orderTerms.isEmpty()) {
+        return text + u" LIMIT "_s + wanted + tail;
+    }
+    if (distinct) {
+        setError(u"TOP вместе с DISTINCT и ORDER BY не поддерживается"_s);
+        return text;
+    }
+    // Access's TOP keeps every row that ties with the last one by the sort order: the LIMIT
+    // counts the rows whose rank is within n.
+    QStringList terms;
+    for (const QList<Item> &term : orderTerms) {
+        if (term.isEmpty())
+            continue;
+        const Item &head = term.first();
+        QString expression;
+        if (head.kind == Item::Value && head.isNumber) {
+            const int column = head.plain.toInt() - 1;
+            if (column < 0 || column >= selectExpressions.size()
+                || selectExpressions.at(column) == u"*"_s) {
+                setError(u"ORDER BY %1 при TOP: нет такого столбца"_s.arg(head.plain));
+                return text;
+            }
+            expression = u'(' + selectExpressions.at(column) + u") COLLATE "_s
+                + QLatin1StringView(textCollation);
+        } else if (head.kind == Item::Value && head.isColumn) {
+            const qsizetype column = selectNames.indexOf(head.plain);
+            if (column >= 0 && selectExpressions.at(column) != head.plain)
+                expression = u'(' + selectExpressions.at(column) + u") COLLATE "_s
+                    + QLatin1StringView(textCollation);
+        }
+        if (expression.isEmpty())
+            terms.append(renderItems(term).trimmed());
+        else
+            terms.append(expression + u' ' + renderItems(term.mid(1)).trimmed());
+    }
+    const QString ranked = u"SELECT rank() OVER (ORDER BY %1) AS access_rank %2"_s.arg(
+        terms.join(u", "_s), fromToHaving);
+    return text
+        + u" LIMIT (SELECT count(*) FROM (%1) WHERE access_rank <= %2)"_s.arg(ranked, wanted)
+        + tail;
+}
+
+Result<QString> Translator::translate(const QString &sql)
+{
+    Result<QList<Token>> tokens = tokenize(sql);
+    if (!tokens)
+        return tokens.error();
+    qsizetype at = 0;
+    Result<QList<Node>> nodes = groupTokens(*tokens, at, 0);
+    if (!nodes)
+        return nodes.error();
+    QString text = startsQuery(*nodes) ? renderQuery(*nodes, true)
+                                       : renderItems(items(*nodes, Clause::Other));
+    if (!m_error.isEmpty())
+        return makeError(m_error);
+    return text;
+}
+
+} // namespace
+
+Result<QString> translateAccessSql(const QString &sql)
+{
+    Translator translator;
+    return translator.translate(sql);
+}
