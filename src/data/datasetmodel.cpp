@@ -192,12 +192,8 @@ Status DatasetModel::setValue(int row, int column, const QVariant &value)
     }
 
     if (m_state != EditState::Browse && row != m_editRow) {
-        const int pending = m_editRow;
-        const bool dropsRow = m_state == EditState::Insert && !isModified();
-        if (Status posted = post(); !posted)
+        if (Status posted = postBeforeMovingTo(row); !posted)
             return posted;
-        if (dropsRow && row > pending)
-            --row;
     }
     if (m_state == EditState::Browse) {
         m_buffer = m_dataset->record(datasetRow(row));
@@ -293,12 +289,8 @@ Status DatasetModel::insertRecord(int row)
     if (!isEditable())
         return remember(makeError(readOnlyReason()));
     if (m_state != EditState::Browse) {
-        const int pending = m_editRow;
-        const bool dropsRow = m_state == EditState::Insert && !isModified();
-        if (Status posted = post(); !posted)
+        if (Status posted = postBeforeMovingTo(row); !posted)
             return posted;
-        if (dropsRow && row > pending)
-            --row;
     }
     row = qBound(0, row, rowCount());
     beginInsertRows({}, row, row);
@@ -322,16 +314,23 @@ Status DatasetModel::deleteRecord(int row)
             cancel();
             if (inserted)
                 return remember(Status::success());
-        } else {
-            const int pending = m_editRow;
-            const bool dropsRow = m_state == EditState::Insert && !isModified();
-            if (Status posted = post(); !posted)
-                return posted;
-            if (dropsRow && row > pending)
-                --row;
+        } else if (Status posted = postBeforeMovingTo(row); !posted) {
+            return posted;
         }
     }
     return remember(m_dataset->deleteRecord(datasetRow(row)));
+}
+
+Status DatasetModel::postBeforeMovingTo(int &row)
+{
+    const int pending = m_editRow;
+    // An empty new record is dropped rather than written, and the rows below it move up.
+    const bool dropsRow = m_state == EditState::Insert && !isModified();
+    if (Status posted = post(); !posted)
+        return posted;
+    if (dropsRow && row > pending)
+        --row;
+    return Status::success();
 }
 
 bool DatasetModel::isEditable() const

@@ -76,6 +76,9 @@ private:
     void setState(EditState state, int row);
     void dropBuffer();
     void connectDataset();
+    // Writes the pending record before the cursor leaves it for `row`, which follows the rows
+    // that move when an empty new record is dropped instead.
+    Status postBeforeMovingTo(int &row);
     // Keeps the message of a failure for lastError(), clears it on success.
     Status remember(Status status);
 
