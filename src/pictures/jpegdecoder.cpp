@@ -142,15 +142,26 @@ Error decodeFailure(const DecodeRequest &request, const ErrorTrap &trap)
         QStringLiteral("Поток JPEG повреждён или оборван (%1).").arg(libjpegMessage(trap)));
 }
 
+// A request for the whole stream; a known size is checked against the frame once it is read.
+DecodeRequest requestFor(const QByteArray &stream, QSize size = {})
+{
+    DecodeRequest request;
+    request.data = reinterpret_cast<const unsigned char *>(stream.constData());
+    request.size = static_cast<unsigned long>(stream.size());
+    if (size.isValid()) {
+        request.width = JDIMENSION(size.width());
+        request.height = JDIMENSION(size.height());
+    }
+    return request;
+}
+
 } // namespace
 
 Result<JpegDecoder> JpegDecoder::open(QByteArray stream)
 {
     if (stream.isEmpty())
         return makeError(QStringLiteral("Поток JPEG пуст."));
-    DecodeRequest request;
-    request.data = reinterpret_cast<const unsigned char *>(stream.constData());
-    request.size = static_cast<unsigned long>(stream.size());
+    DecodeRequest request = requestFor(stream);
     ErrorTrap trap;
     jpeg_decompress_struct decompressor{};
     if (!runLibjpeg(&request, &trap, &decompressor))
@@ -167,13 +178,9 @@ Result<QImage> JpegDecoder::decode() const
         return makeError(QStringLiteral("Недостаточно памяти для рисунка %1 × %2.")
                              .arg(m_size.width())
                              .arg(m_size.height()));
-    DecodeRequest request;
-    request.data = reinterpret_cast<const unsigned char *>(m_stream.constData());
-    request.size = static_cast<unsigned long>(m_stream.size());
+    DecodeRequest request = requestFor(m_stream, m_size);
     request.pixels = raster.bits();
     request.bytesPerLine = raster.bytesPerLine();
-    request.width = JDIMENSION(m_size.width());
-    request.height = JDIMENSION(m_size.height());
     ErrorTrap trap;
     jpeg_decompress_struct decompressor{};
     if (!runLibjpeg(&request, &trap, &decompressor))
@@ -184,14 +191,10 @@ Result<QImage> JpegDecoder::decode() const
 Status JpegDecoder::decodeRows(RowSink sink, void *context) const
 {
     std::vector<unsigned char> rowBuffer(std::size_t(m_size.width()) * 3);
-    DecodeRequest request;
-    request.data = reinterpret_cast<const unsigned char *>(m_stream.constData());
-    request.size = static_cast<unsigned long>(m_stream.size());
+    DecodeRequest request = requestFor(m_stream, m_size);
     request.sink = sink;
     request.sinkContext = context;
     request.rowBuffer = rowBuffer.data();
-    request.width = JDIMENSION(m_size.width());
-    request.height = JDIMENSION(m_size.height());
     ErrorTrap trap;
     jpeg_decompress_struct decompressor{};
     if (!runLibjpeg(&request, &trap, &decompressor))
