@@ -2,6 +2,7 @@
 // run, printed as one table. bench/run starts it under a real X server. Without arguments it runs
 // every benchmark, starting itself again for those that need a fresh process (start-up, memory,
 // the 100 000-row grid); the child modes print key=value lines for the parent.
+#include "app/appicon.h"
 #include "app/apptitle.h"
 #include "app/fonts.h"
 #include "app/translation.h"
@@ -28,7 +29,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QIcon>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -311,7 +311,7 @@ int childStartup(int argc, char *argv[])
         applicationTitleFromPath(QCoreApplication::applicationFilePath()));
     say(u"application_ns=%1"_s.arg(Bench::monotonicNs()));
     QGuiApplication::setDesktopFileName(u"group305"_s);
-    QApplication::setWindowIcon(QIcon::fromTheme(u"group305"_s));
+    QApplication::setWindowIcon(applicationIcon());
     QApplication::setQuitOnLastWindowClosed(false);
     say(u"icon_ns=%1"_s.arg(Bench::monotonicNs()));
     installFontSubstitutes();
