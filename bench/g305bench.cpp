@@ -658,10 +658,16 @@ QList<Figure> benchGridScale(const QString &workDir)
              u"plain QTableView on a lazy model "_s + fixed(plainPaging.at(i)) + u" ms"_s,
              fixed(paging.at(i) / plainPaging.at(i), 2),
              {}});
+        // At 25 rows the list fits the grid and PageDown moves nothing after its first press:
+        // the same at 100 000 rows shows growth with the row count alone.
         if (i > 0)
             figures.append({u"… against the same at 25 rows"_s, fixed(paging.at(i)) + u" ms"_s,
                             u"25 rows "_s + fixed(paging.at(0)) + u" ms"_s,
                             fixed(paging.at(i) / paging.at(0), 2), u"0.9 … 1.1"_s});
+        if (i > 1)
+            figures.append({u"… against the same at 100 000 rows"_s, fixed(paging.at(i)) + u" ms"_s,
+                            u"100 000 rows "_s + fixed(paging.at(1)) + u" ms"_s,
+                            fixed(paging.at(i) / paging.at(1), 2), u"0.9 … 1.1"_s});
     }
     return figures;
 }
