@@ -74,6 +74,19 @@ qint64 pageDownHundred(QTableView *view)
     return best;
 }
 
+// One redraw of the whole grid, as each step of a slide asks for: the best of a hundred.
+qint64 redraw(QWidget *view)
+{
+    qint64 best = -1;
+    for (int run = 0; run < 100; ++run) {
+        const qint64 started = Bench::monotonicNs();
+        view->repaint();
+        const qint64 took = Bench::monotonicNs() - started;
+        best = best < 0 ? took : std::min(best, took);
+    }
+    return best;
+}
+
 // Cells made when the view asks for them, like the generated list.
 class LazyModel final : public QAbstractTableModel
 {
@@ -144,6 +157,7 @@ int gridScale(const QString &file)
 
     grid.resize(481, 235);
     grid.setFocus();
+    print("redraw_ns", redraw(&grid));
     print("pagedown_ns", pageDownHundred(&grid));
     print("rows", model.rowCount());
     return 0;
@@ -162,6 +176,7 @@ int gridReference(int rows)
         view.setColumnWidth(column, 110);
     Bench::waitForFirstPaint(&window);
     view.setFocus();
+    print("redraw_ns", redraw(&view));
     print("pagedown_ns", pageDownHundred(&view));
     return 0;
 }
