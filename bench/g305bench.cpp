@@ -628,6 +628,8 @@ QList<Figure> benchGridScale(const QString &workDir)
     QList<double> shut;
     QList<double> paging;
     QList<double> plainPaging;
+    QList<double> redraw;
+    QList<double> plainRedraw;
     for (int rows : sizes) {
         const QHash<QString, QString> values
             = runChild(self, {u"gridscale"_s, gridFile(workDir, rows)}, workDir, 300000);
@@ -637,6 +639,8 @@ QList<Figure> benchGridScale(const QString &workDir)
         shut.append(Bench::ms(values.value(u"slide_shut_ns"_s).toLongLong()));
         paging.append(Bench::ms(values.value(u"pagedown_ns"_s).toLongLong()));
         plainPaging.append(Bench::ms(plain.value(u"pagedown_ns"_s).toLongLong()));
+        redraw.append(Bench::ms(values.value(u"redraw_ns"_s).toLongLong()));
+        plainRedraw.append(Bench::ms(plain.value(u"redraw_ns"_s).toLongLong()));
     }
     QList<Figure> figures;
     for (qsizetype i = 0; i < sizes.size(); ++i) {
@@ -649,6 +653,14 @@ QList<Figure> benchGridScale(const QString &workDir)
                             fixed(open.at(i) / open.at(0), 2), u"0.9 … 1.1"_s});
         figures.append({u"Slide shut, %1-row list"_s.arg(rows), fixed(shut.at(i)) + u" ms"_s,
                         u"its waits 315 ms"_s, fixed(shut.at(i) / 315.0, 2), u"≤ 1.1"_s});
+    }
+    for (qsizetype i = 0; i < sizes.size(); ++i) {
+        figures.append(
+            {u"Redraw of the opened grid, %1-row list"_s.arg(rowsText(sizes.at(i))),
+             fixed(redraw.at(i), 2) + u" ms"_s,
+             u"plain QTableView on a lazy model "_s + fixed(plainRedraw.at(i), 2) + u" ms"_s,
+             fixed(redraw.at(i) / plainRedraw.at(i), 2),
+             {}});
     }
     for (qsizetype i = 0; i < sizes.size(); ++i) {
         const QString rows = rowsText(sizes.at(i));
