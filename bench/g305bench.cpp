@@ -2,8 +2,10 @@
 // run, printed as one table. bench/run starts it under a real X server. Without arguments it runs
 // every benchmark, starting itself again for those that need a fresh process (start-up, memory,
 // the 100 000-row grid); the child modes print key=value lines for the parent.
+#include "app/appicon.h"
 #include "app/apptitle.h"
 #include "app/fonts.h"
+#include "app/translation.h"
 #include "benchsupport.h"
 #include "forms/Unit1.h"
 #include "forms/Unit10.h"
@@ -69,9 +71,13 @@ QString fixed(double value, int decimals = 1)
 // libjpeg's own decode of a stream with the settings the picture control uses: full size, RGB,
 // no quantisation, accurate integer IDCT, smooth upsampling, no buffered image. The streams are
 // the program's own, so the standard error handler (which ends the process) is good enough.
-// The rows go into pages mapped afresh, as a first paint's raster does: a buffer reused from the
-// previous run would spare the reference the page faults that a first decode cannot avoid.
-void plainDecode(const QByteArray &stream)
+// With a full raster the rows go into pages mapped afresh, as a raster made at a first paint
+// does: a buffer reused from the previous run would spare the reference the page faults that a
+// first decode cannot avoid. Without one every row goes into the same row buffer, which is the
+// work the picture control does when it samples each row into its control as it comes.
+enum class DecodeInto { FullRaster, OneRow };
+
+void plainDecode(const QByteArray &stream, DecodeInto into)
 {
     jpeg_decompress_struct cinfo;
     jpeg_error_mgr err;
@@ -89,13 +95,15 @@ void plainDecode(const QByteArray &stream)
     cinfo.buffered_image = FALSE;
     jpeg_start_decompress(&cinfo);
     const std::size_t stride = std::size_t(cinfo.output_width) * 3;
-    const std::size_t bytes = stride * cinfo.output_height;
+    const std::size_t bytes
+        = into == DecodeInto::FullRaster ? stride * cinfo.output_height : stride;
     void *mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED)
         qFatal("no memory for the reference decode");
     auto *pixels = static_cast<unsigned char *>(mapped);
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = pixels + stride * cinfo.output_scanline;
+        JSAMPROW row
+            = into == DecodeInto::FullRaster ? pixels + stride * cinfo.output_scanline : pixels;
         jpeg_read_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_decompress(&cinfo);
@@ -142,14 +150,18 @@ QList<Figure> benchPictures(int runs)
             continue;
         }
         QList<qint64> plain;
+        QList<qint64> oneRow;
         QList<qint64> first;
         QList<qint64> repaint;
         QSize frame;
         for (int run = 0; run < runs; ++run) {
             QElapsedTimer timer;
             timer.start();
-            plainDecode(*stream);
+            plainDecode(*stream, DecodeInto::FullRaster);
             plain.append(timer.nsecsElapsed());
+            timer.restart();
+            plainDecode(*stream, DecodeInto::OneRow);
+            oneRow.append(timer.nsecsElapsed());
 
             auto *box = new PictureBox(&host, picture.geometry, picture.name, picture.options);
             frame = box->pictureSize();
@@ -169,11 +181,15 @@ QList<Figure> benchPictures(int runs)
         // Best of the runs on both sides: other work on a shared machine only ever adds time.
         const double firstMs = Bench::ms(Bench::minimum(first));
         const double plainMs = Bench::ms(Bench::minimum(plain));
+        const double oneRowMs = Bench::ms(Bench::minimum(oneRow));
         const QString size = u"%1 × %2"_s.arg(frame.width()).arg(frame.height());
-        figures.append({u"First paint %1 (%2 in %3 × %4)"_s.arg(picture.name, size)
-                            .arg(picture.geometry.width())
-                            .arg(picture.geometry.height()),
-                        fixed(firstMs) + u" ms"_s,
+        const QString measure = u"First paint %1 (%2 in %3 × %4)"_s.arg(picture.name, size)
+                                    .arg(picture.geometry.width())
+                                    .arg(picture.geometry.height());
+        figures.append({measure, fixed(firstMs) + u" ms"_s,
+                        u"libjpeg decode into one row buffer "_s + fixed(oneRowMs) + u" ms"_s,
+                        fixed(firstMs / oneRowMs, 2), u"≤ 1.05"_s});
+        figures.append({u"… the same against a full raster"_s, fixed(firstMs) + u" ms"_s,
                         u"libjpeg decode into new pages "_s + fixed(plainMs) + u" ms"_s,
                         fixed(firstMs / plainMs, 2), u"≤ 1.1"_s});
         figures.append({u"Repaint %1"_s.arg(picture.name),
@@ -224,18 +240,23 @@ qint64 elapsedNs(const QHash<QString, QString> &values)
     return paintedOk && startedOk ? painted - started : -1;
 }
 
-// Start-up of the program to its main window's first paint against the minimal frameless window
-// of the same size, run alternately.
+// Start-up of the program to its main window's first paint against two references run
+// alternately with it: the minimal frameless window of the same size, and the fair one that
+// also shows a menu bar, a label and the main window's picture.
 QList<Figure> benchStartup(const QString &workDir, int runs)
 {
     const QString self = QCoreApplication::applicationFilePath();
-    const QString minimal = QFileInfo(self).dir().filePath(u"g305_bench_minimal"_s);
+    const QDir folder = QFileInfo(self).dir();
+    const QString minimal = folder.filePath(u"g305_bench_minimal"_s);
+    const QString fair = folder.filePath(u"g305_bench_fair"_s);
     QList<qint64> program;
     QList<qint64> reference;
+    QList<qint64> fairReference;
     // Where the program's start-up goes: process start to main(), the application object, the
-    // font substitutes, the eleven windows, and the first paint of the main window.
-    const QStringList phases
-        = {u"entered_ns"_s, u"application_ns"_s, u"fonts_ns"_s, u"created_ns"_s, u"painted_ns"_s};
+    // window icon, the font substitutes and translation, the eleven windows, and the first
+    // paint of the main window.
+    const QStringList phases = {u"entered_ns"_s, u"application_ns"_s, u"icon_ns"_s,
+                                u"fonts_ns"_s,   u"created_ns"_s,     u"painted_ns"_s};
     QList<QList<qint64>> phaseTimes(phases.size());
     QString width = u"745"_s;
     QString height = u"530"_s;
@@ -245,9 +266,11 @@ QList<Figure> benchStartup(const QString &workDir, int runs)
         width = started.value(u"width"_s, width);
         height = started.value(u"height"_s, height);
         const QHash<QString, QString> plain = runChild(minimal, {width, height}, workDir);
+        const QHash<QString, QString> shown = runChild(fair, {width, height}, workDir);
         if (run >= 0) {
             program.append(elapsedNs(started));
             reference.append(elapsedNs(plain));
+            fairReference.append(elapsedNs(shown));
             qint64 previous = started.value(u"started_ns"_s).toLongLong();
             for (qsizetype i = 0; i < phases.size(); ++i) {
                 const qint64 at = started.value(phases.at(i)).toLongLong();
@@ -258,15 +281,24 @@ QList<Figure> benchStartup(const QString &workDir, int runs)
     }
     const double programMs = Bench::ms(Bench::minimum(program));
     const double referenceMs = Bench::ms(Bench::minimum(reference));
-    const QStringList names = {u"to main()"_s, u"QApplication"_s, u"font substitutes"_s,
-                               u"eleven windows"_s, u"first paint"_s};
+    const double fairMs = Bench::ms(Bench::minimum(fairReference));
+    const QStringList names
+        = {u"to main()"_s,      u"QApplication"_s, u"window icon"_s, u"fonts and translation"_s,
+           u"eleven windows"_s, u"first paint"_s};
     QStringList split;
     for (qsizetype i = 0; i < phases.size(); ++i)
         split << names.at(i) + u' ' + fixed(Bench::ms(Bench::minimum(phaseTimes.at(i))));
-    return {{u"Start-up to the main window's first paint (%1 × %2)"_s.arg(width, height),
-             fixed(programMs) + u" ms"_s, u"minimal Qt window "_s + fixed(referenceMs) + u" ms"_s,
-             fixed(programMs / referenceMs, 2), u"≤ 1.3"_s},
-            {u"… of which (ms): "_s + split.join(u", "_s), {}, {}, {}, {}}};
+    const QString measure
+        = u"Start-up to the main window's first paint (%1 × %2)"_s.arg(width, height);
+    return {{measure, fixed(programMs) + u" ms"_s,
+             u"window with menu bar, label and picture "_s + fixed(fairMs) + u" ms"_s,
+             fixed(programMs / fairMs, 2), u"≤ 1.3"_s},
+            {u"… the same against an empty window"_s,
+             fixed(programMs) + u" ms"_s,
+             u"minimal Qt window "_s + fixed(referenceMs) + u" ms"_s,
+             fixed(programMs / referenceMs, 2),
+             {}},
+            {u"… of which (ms)"_s, split.join(u", "_s), {}, {}, {}}};
 }
 
 // The program's own start, as its entry does it, up to the main window's first paint.
@@ -277,9 +309,13 @@ int childStartup(int argc, char *argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(
         applicationTitleFromPath(QCoreApplication::applicationFilePath()));
-    QApplication::setQuitOnLastWindowClosed(false);
     say(u"application_ns=%1"_s.arg(Bench::monotonicNs()));
+    QGuiApplication::setDesktopFileName(u"group305"_s);
+    QApplication::setWindowIcon(applicationIcon());
+    QApplication::setQuitOnLastWindowClosed(false);
+    say(u"icon_ns=%1"_s.arg(Bench::monotonicNs()));
     installFontSubstitutes();
+    installToolkitTranslation(application);
     say(u"fonts_ns=%1"_s.arg(Bench::monotonicNs()));
     WindowSet windows;
     windows.create();
@@ -352,7 +388,7 @@ QList<Figure> benchWindows(const QString &workDir)
     QStringList split;
     for (int i = 0; i < 11; ++i)
         split << u"Form%1 %2"_s.arg(i + 1).arg(fixed(Bench::ms(Bench::minimum(times.at(i)))));
-    return {{u"… making each window (ms): "_s + split.join(u", "_s), {}, {}, {}, {}},
+    return {{u"… making each window (ms)"_s, split.join(u", "_s), {}, {}, {}},
             {u"Pictures decoded while the windows are made, before any is shown"_s,
              decodedEarly.isEmpty() ? u"none"_s : decodedEarly,
              {},
@@ -568,67 +604,191 @@ QList<Figure> benchAnimation(const WindowSet &windows, int runs)
              u"its waits 315 ms"_s, fixed(total / 315.0, 2), u"≤ 1.1"_s}};
 }
 
+#ifdef G305_BENCH_GRID
+QString gridFile(const QString &workDir, int rows)
+{
+    return QDir(workDir).filePath(u"grid-%1.mdb"_s.arg(rows));
+}
+
+QString rowsText(int rows)
+{
+    QString digits = QString::number(rows);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, u' ');
+    return digits;
+}
+
+// The grid over lists of 25, 100 000 and 1 000 000 rows: the slide of one press, and paging
+// through it, each against the same at 25 rows, and paging against a plain QTableView.
+QList<Figure> benchGridScale(const QString &workDir)
+{
+    const QString self = QCoreApplication::applicationFilePath();
+    const QList<int> sizes = {25, 100000, 1000000};
+    QList<double> open;
+    QList<double> shut;
+    QList<double> paging;
+    QList<double> plainPaging;
+    QList<double> redraw;
+    QList<double> plainRedraw;
+    for (int rows : sizes) {
+        const QHash<QString, QString> values
+            = runChild(self, {u"gridscale"_s, gridFile(workDir, rows)}, workDir, 300000);
+        const QHash<QString, QString> plain
+            = runChild(self, {u"gridref"_s, QString::number(rows)}, workDir, 300000);
+        open.append(Bench::ms(values.value(u"slide_open_ns"_s).toLongLong()));
+        shut.append(Bench::ms(values.value(u"slide_shut_ns"_s).toLongLong()));
+        paging.append(Bench::ms(values.value(u"pagedown_ns"_s).toLongLong()));
+        plainPaging.append(Bench::ms(plain.value(u"pagedown_ns"_s).toLongLong()));
+        redraw.append(Bench::ms(values.value(u"redraw_ns"_s).toLongLong()));
+        plainRedraw.append(Bench::ms(plain.value(u"redraw_ns"_s).toLongLong()));
+    }
+    QList<Figure> figures;
+    for (qsizetype i = 0; i < sizes.size(); ++i) {
+        const QString rows = rowsText(sizes.at(i));
+        figures.append({u"Slide open, %1-row list"_s.arg(rows), fixed(open.at(i)) + u" ms"_s,
+                        u"its waits 315 ms"_s, fixed(open.at(i) / 315.0, 2), u"≤ 1.1"_s});
+        if (i > 0)
+            figures.append({u"… against the slide at 25 rows"_s, fixed(open.at(i)) + u" ms"_s,
+                            u"25 rows "_s + fixed(open.at(0)) + u" ms"_s,
+                            fixed(open.at(i) / open.at(0), 2), u"0.9 … 1.1"_s});
+        figures.append({u"Slide shut, %1-row list"_s.arg(rows), fixed(shut.at(i)) + u" ms"_s,
+                        u"its waits 315 ms"_s, fixed(shut.at(i) / 315.0, 2), u"≤ 1.1"_s});
+    }
+    for (qsizetype i = 0; i < sizes.size(); ++i) {
+        figures.append(
+            {u"Redraw of the opened grid, %1-row list"_s.arg(rowsText(sizes.at(i))),
+             fixed(redraw.at(i), 2) + u" ms"_s,
+             u"plain QTableView on a lazy model "_s + fixed(plainRedraw.at(i), 2) + u" ms"_s,
+             fixed(redraw.at(i) / plainRedraw.at(i), 2),
+             {}});
+    }
+    for (qsizetype i = 0; i < sizes.size(); ++i) {
+        const QString rows = rowsText(sizes.at(i));
+        figures.append(
+            {u"PageDown × 100 with a redraw each, %1-row list"_s.arg(rows),
+             fixed(paging.at(i)) + u" ms"_s,
+             u"plain QTableView on a lazy model "_s + fixed(plainPaging.at(i)) + u" ms"_s,
+             fixed(paging.at(i) / plainPaging.at(i), 2),
+             {}});
+        // At 25 rows the list fits the grid and PageDown moves nothing after its first press:
+        // the same at 100 000 rows shows growth with the row count alone.
+        if (i > 0)
+            figures.append({u"… against the same at 25 rows"_s, fixed(paging.at(i)) + u" ms"_s,
+                            u"25 rows "_s + fixed(paging.at(0)) + u" ms"_s,
+                            fixed(paging.at(i) / paging.at(0), 2), u"0.9 … 1.1"_s});
+        if (i > 1)
+            figures.append({u"… against the same at 100 000 rows"_s, fixed(paging.at(i)) + u" ms"_s,
+                            u"100 000 rows "_s + fixed(paging.at(1)) + u" ms"_s,
+                            fixed(paging.at(i) / paging.at(1), 2), u"0.9 … 1.1"_s});
+    }
+    return figures;
+}
+
+// Reading the list into memory at 10 000, 100 000 and 1 000 000 rows: the C API into a plain
+// compact copy (the reference), the record store, the list's dataset and the query's dataset.
+// Times are the best of three interleaved runs, memory the median.
+QList<Figure> benchSnapshot(const QString &workDir)
+{
+    const QString self = QCoreApplication::applicationFilePath();
+    const QStringList kinds = {u"capi"_s, u"store"_s, u"table"_s, u"query"_s};
+    const QStringList names = {u"C API compact copy"_s, u"record store filled"_s,
+                               u"list opened (TableDataset)"_s, u"query run (QueryDataset)"_s};
+    QList<Figure> figures;
+    for (int rows : {10000, 100000, 1000000}) {
+        QList<QList<qint64>> times(kinds.size());
+        QList<QList<qint64>> memory(kinds.size());
+        for (int run = 0; run < 3; ++run) {
+            for (qsizetype k = 0; k < kinds.size(); ++k) {
+                const QHash<QString, QString> values = runChild(
+                    self, {u"snapshot"_s, kinds.at(k), gridFile(workDir, rows)}, workDir, 300000);
+                if (values.value(u"rows"_s).toInt() != rows)
+                    note(u"%1 read %2 rows of %3"_s.arg(kinds.at(k), values.value(u"rows"_s))
+                             .arg(rows));
+                times[k].append(values.value(u"elapsed_ns"_s).toLongLong());
+                memory[k].append(values.value(u"memory"_s).toLongLong());
+            }
+        }
+        const double referenceMs = Bench::ms(Bench::minimum(times.at(0)));
+        const double referenceMb = Bench::mb(Bench::median(memory.at(0)));
+        for (qsizetype k = 1; k < kinds.size(); ++k) {
+            const double ms = Bench::ms(Bench::minimum(times.at(k)));
+            const double mb = Bench::mb(Bench::median(memory.at(k)));
+            figures.append({u"%1-row %2"_s.arg(rowsText(rows), names.at(k)), fixed(ms) + u" ms"_s,
+                            names.at(0) + u' ' + fixed(referenceMs) + u" ms"_s,
+                            fixed(ms / referenceMs, 2), u"≤ 1.3"_s});
+            figures.append({u"… its memory"_s, fixed(mb) + u" MB"_s,
+                            names.at(0) + u' ' + fixed(referenceMb) + u" MB"_s,
+                            fixed(mb / referenceMb, 2), u"≤ 1.5"_s});
+        }
+    }
+    return figures;
+}
+#endif
+
 QList<Figure> benchGrid(const QString &workDir)
 {
 #ifdef G305_BENCH_GRID
-    const QString file = QDir(workDir).filePath(u"grid.mdb"_s);
-    const Status made = GridDatabase::create(file, GridDatabase::bigRows);
-    if (!made)
-        return {{u"100 000-row list in a grid"_s, made.errorMessage(), {}, {}, {}}};
+    for (int rows : {25, 10000, 100000, 1000000}) {
+        const Status made = GridDatabase::create(gridFile(workDir, rows), rows);
+        if (!made)
+            return {{u"Long lists in a grid"_s, made.errorMessage(), {}, {}, {}}};
+    }
+    const QString file = gridFile(workDir, GridDatabase::bigRows);
     QList<qint64> grid;
     QList<qint64> opening;
-    QList<qint64> tool;
-    qint64 memory = 0;
+    QList<qint64> memory;
     qint64 rows = 0;
     for (int run = 0; run < 3; ++run) {
         const QHash<QString, QString> values
             = runChild(QCoreApplication::applicationFilePath(), {u"grid"_s, file}, workDir);
         grid.append(values.value(u"elapsed_ns"_s).toLongLong());
         opening.append(values.value(u"opened_ns"_s).toLongLong());
-        memory = values.value(u"memory"_s).toLongLong();
+        memory.append(values.value(u"memory"_s).toLongLong());
         rows = values.value(u"rows"_s).toLongLong();
-
-        QProcess sqlite;
-        sqlite.setStandardOutputFile(QProcess::nullDevice());
-        QElapsedTimer timer;
-        timer.start();
-        sqlite.start(u"sqlite3"_s, {u"-batch"_s, file, GridDatabase::selectAll()});
-        sqlite.waitForFinished(60000);
-        tool.append(timer.nsecsElapsed());
     }
-    const double gridMs = Bench::ms(Bench::minimum(grid));
-    const double toolMs = Bench::ms(Bench::minimum(tool));
-    return {
-        {u"%1-row list opened in a grid, first screen shown"_s.arg(rows),
-         fixed(gridMs) + u" ms"_s,
-         u"sqlite3 tool "_s + fixed(toolMs) + u" ms"_s,
-         fixed(gridMs / toolMs, 2),
-         {}},
-        {u"… of which the dataset's open (ms)"_s,
-         fixed(Bench::ms(Bench::minimum(opening))),
+    QList<Figure> figures = {
+        {u"%1-row list opened in a grid, first screen shown"_s.arg(rowsText(int(rows))),
+         fixed(Bench::ms(Bench::minimum(grid))) + u" ms"_s,
          {},
          {},
          {}},
-        {u"Memory of the open %1-row list in its grid"_s.arg(rows),
-         fixed(Bench::mb(memory)) + u" MB"_s,
+        {u"… of which the dataset's open"_s,
+         fixed(Bench::ms(Bench::minimum(opening))) + u" ms"_s,
+         {},
+         {},
+         {}},
+        {u"… memory of the open list in its grid"_s,
+         fixed(Bench::mb(Bench::median(memory))) + u" MB"_s,
          {},
          {},
          {}},
     };
+    note(u"snapshot …"_s);
+    figures += benchSnapshot(workDir);
+    note(u"grid scale …"_s);
+    figures += benchGridScale(workDir);
+    return figures;
 #else
     Q_UNUSED(workDir)
-    return {{u"100 000-row list in a grid"_s, u"not available: no data grid yet"_s, {}, {}, {}}};
+    return {{u"Long lists in a grid"_s, u"not available: no data grid yet"_s, {}, {}, {}}};
 #endif
 }
 
-void printTable(const QList<Figure> &figures)
+// One line a figure: "figure: value · reference · ratio · goal …", the parts that are there.
+// bench/readme-table turns these lines into the README's table.
+void printFigures(const QList<Figure> &figures)
 {
     QTextStream out(stdout);
-    out << "| Measure | Figure | Reference (same run) | Ratio | Target |\n";
-    out << "|---|---|---|---|---|\n";
-    for (const Figure &f : figures)
-        out << "| " << f.measure << " | " << f.value << " | " << f.reference << " | " << f.ratio
-            << " | " << f.target << " |\n";
+    for (const Figure &f : figures) {
+        QStringList parts = {f.measure + u": "_s + f.value};
+        if (!f.reference.isEmpty())
+            parts << f.reference;
+        if (!f.ratio.isEmpty())
+            parts << f.ratio;
+        if (!f.target.isEmpty())
+            parts << u"goal "_s + f.target;
+        out << parts.join(u" · "_s) << '\n';
+    }
 }
 
 int runAll(int argc, char *argv[])
@@ -668,7 +828,7 @@ int runAll(int argc, char *argv[])
         note(u"animation …"_s);
         figures += benchAnimation(windows, 6);
     }
-    printTable(figures);
+    printFigures(figures);
     return 0;
 }
 
@@ -688,7 +848,7 @@ int main(int argc, char *argv[])
     if (mode == u"picturememory")
         return childPictureMemory(argc, argv);
 #ifdef G305_BENCH_GRID
-    if (mode == u"grid")
+    if (mode == u"grid" || mode == u"gridscale" || mode == u"gridref" || mode == u"snapshot")
         return childGrid(argc, argv);
 #endif
     if (!mode.isEmpty()) {

@@ -149,9 +149,10 @@ Result<std::unique_ptr<SqliteConnection>> SqliteConnection::openFile(const QStri
     }
 
     sqlite3 *raw = nullptr;
-    // Read-write, never create; no URI parsing, so the name is only ever a file name.
+    // Read-write, never create; no URI parsing, so the name is only ever a file name. Each
+    // connection is used by the user-interface thread alone, so the engine's mutex is not taken.
     const int rc = sqlite3_open_v2(QFile::encodeName(filePath).constData(), &raw,
-                                   SQLITE_OPEN_READWRITE, nullptr);
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     SqliteHandle handle(raw);
     if (rc != SQLITE_OK) {
         const int code = raw ? sqlite3_extended_errcode(raw) : rc;

@@ -23,6 +23,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -82,7 +83,17 @@ protected:
     {
         QPainter painter(viewport());
         painter.fillRect(viewport()->rect(), m_grid->options().color);
-        for (int visual = 0; visual < count(); ++visual) {
+        if (count() == 0)
+            return;
+        // Only the sections under the area to paint: a list of a million rows costs what one
+        // screenful does.
+        const QRect dirty = event->rect();
+        const bool across = orientation() == Qt::Horizontal;
+        int first = visualAt(across ? dirty.left() : dirty.top());
+        int last = visualAt(across ? dirty.right() : dirty.bottom());
+        if (first > last)
+            std::swap(first, last);
+        for (int visual = first; visual <= last; ++visual) {
             const int logical = logicalIndex(visual);
             if (isSectionHidden(logical))
                 continue;
@@ -115,6 +126,16 @@ protected:
     }
 
 private:
+    // The visual section at a viewport position; before the first section the first, past the
+    // last one the last.
+    int visualAt(int position) const
+    {
+        const int visual = visualIndexAt(position);
+        if (visual >= 0)
+            return visual;
+        return position + offset() >= length() ? count() - 1 : 0;
+    }
+
     DBGrid *m_grid;
 };
 

@@ -82,6 +82,8 @@ private Q_SLOTS:
     void queryEditGoesToItsOwnRow();
     void editorCutsAtTheLongestText();
     void indicatorFollowsTheState();
+    void indicatorMarksTheCurrentRowAfterScrolling_data();
+    void indicatorMarksTheCurrentRowAfterScrolling();
     void postWritesWhatTheEditorHolds();
 
 private:
@@ -621,6 +623,88 @@ void TestDBGrid::indicatorFollowsTheState()
     QCOMPARE(m_grid->indicator(1), DBGrid::Indicator::Current);
     typeKey(Qt::Key_Insert);
     QCOMPARE(m_grid->indicator(1), DBGrid::Indicator::Inserting);
+}
+
+void TestDBGrid::indicatorMarksTheCurrentRowAfterScrolling_data()
+{
+    QTest::addColumn<int>("pageDowns");
+    QTest::addColumn<int>("downs");
+    QTest::newRow("first screen") << 0 << 2;
+    QTest::newRow("a few pages down") << 3 << 1;
+    QTest::newRow("far down") << 20 << 0;
+    QTest::newRow("past the last row") << 60 << 0;
+}
+
+void TestDBGrid::indicatorMarksTheCurrentRowAfterScrolling()
+{
+    QFETCH(int, pageDowns);
+    QFETCH(int, downs);
+    QVERIFY(makeDatabase(file(),
+                         u"CREATE TABLE \"Длинный\" (\"Фамилия\" TEXT(255));"
+                         u"WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n "
+                         u"WHERE x < 300) INSERT INTO \"Длинный\" SELECT 'Ф' || x FROM n;"_s));
+    auto table
+        = std::make_unique<TableDataset>(u"ADOTable1"_s, u"Длинный"_s, QStringList{u"Фамилия"_s});
+    table->setConnectionString(connectionStringFor(file()));
+    QVERIFY(table->open());
+    makeGrid(table.get());
+    select(0, 0);
+    for (int i = 0; i < pageDowns; ++i)
+        typeKey(Qt::Key_PageDown);
+    for (int i = 0; i < downs; ++i)
+        typeKey(Qt::Key_Down);
+    const int current = m_grid->currentIndex().row();
+    QVERIFY(current >= 0);
+    if (pageDowns >= 60)
+        QCOMPARE(current, 299);
+
+    QHeaderView *indicators = m_grid->verticalHeader();
+    QWidget *viewport = indicators->viewport();
+    const QColor fixed(255, 128, 0);
+    const QColor unpainted(255, 0, 255);
+    auto hasMark = [](const QImage &image, const QRect &cell) {
+        for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+            for (int x = cell.left() + 1; x < cell.right(); ++x)
+                if (image.pixelColor(x, y) == QColor(Qt::black))
+                    return true;
+        return false;
+    };
+    auto cellOf = [&](int row) {
+        return QRect(0, indicators->sectionViewportPosition(row), viewport->width(),
+                     indicators->sectionSize(row));
+    };
+    const int top = indicators->logicalIndexAt(0);
+    const int bottom = indicators->logicalIndexAt(viewport->height() - 1);
+    QVERIFY(top >= 0 && bottom >= top);
+    QVERIFY2(current >= top && current <= bottom, "the current row is on the screen");
+
+    // The whole column: each row on the screen a fixed cell, the mark beside the current one
+    // only.
+    const QImage whole = viewport->grab().toImage();
+    for (int row = top; row <= bottom; ++row) {
+        const QRect cell = cellOf(row).intersected(viewport->rect());
+        QCOMPARE(whole.pixelColor(cell.left() + 2, cell.center().y() - 3), fixed);
+        QVERIFY2(hasMark(whole, cellOf(row).intersected(viewport->rect())) == (row == current),
+                 qPrintable(u"row %1, current %2"_s.arg(row).arg(current)));
+    }
+
+    // A band that starts and ends inside rows, as a partial update asks: every pixel of it
+    // painted, and it looks as the whole column does there.
+    const int bandTop = cellOf(current).top() - indicators->sectionSize(current) - 3;
+    const QRect band = QRect(0, bandTop, viewport->width(), 3 * indicators->sectionSize(current))
+                           .intersected(viewport->rect());
+    QImage partial(viewport->size(), QImage::Format_RGB32);
+    partial.fill(unpainted);
+    viewport->render(&partial, band.topLeft(), QRegion(band), QWidget::DrawChildren);
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x)
+            if (partial.pixelColor(x, y) != whole.pixelColor(x, y))
+                QFAIL(qPrintable(
+                    u"the band differs at %1, %2: %3 against %4 (band %5 … %6)"_s.arg(x)
+                        .arg(y)
+                        .arg(partial.pixelColor(x, y).name(), whole.pixelColor(x, y).name())
+                        .arg(band.top())
+                        .arg(band.bottom())));
 }
 
 void TestDBGrid::postWritesWhatTheEditorHolds()

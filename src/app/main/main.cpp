@@ -1,3 +1,4 @@
+#include "app/appicon.h"
 #include "app/apptitle.h"
 #include "app/failure.h"
 #include "app/fonts.h"
@@ -7,7 +8,6 @@
 #include "ui/formbase.h"
 
 #include <QApplication>
-#include <QIcon>
 
 using namespace Qt::StringLiterals;
 
@@ -17,10 +17,10 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(
         applicationTitleFromPath(QCoreApplication::applicationFilePath()));
-    // The installed icon lives in the icon theme; the taskbar takes it from the windows, and the
-    // desktop name ties them to the menu entry group305.desktop.
+    // The taskbar takes the icon from the windows, and the desktop name ties them to the menu
+    // entry group305.desktop, whose icon comes from the icon theme.
     QGuiApplication::setDesktopFileName(u"group305"_s);
-    QApplication::setWindowIcon(QIcon::fromTheme(u"group305"_s));
+    QApplication::setWindowIcon(applicationIcon());
     QApplication::setQuitOnLastWindowClosed(false);
     installFontSubstitutes();
     installToolkitTranslation(application);
