@@ -147,6 +147,7 @@ public:
         std::function<void(QLineEdit *)> closed;
         std::function<void(QLineEdit *)> escape;
         std::function<void(QLineEdit *)> controlDelete;
+        std::function<bool()> keepOpen; // while a box of the grid's own asks the user
     };
 
     GridDelegate(QObject *parent, Hooks hooks)
@@ -231,6 +232,9 @@ protected:
     bool eventFilter(QObject *object, QEvent *event) override
     {
         auto *line = qobject_cast<QLineEdit *>(object);
+        // The focus the confirmation of a delete takes away is not the user leaving the cell.
+        if (line && event->type() == QEvent::FocusOut && m_hooks.keepOpen())
+            return false;
         if (line && event->type() == QEvent::KeyPress) {
             const auto *key = static_cast<QKeyEvent *>(event);
             if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
@@ -309,6 +313,7 @@ DBGrid::DBGrid(QWidget *parent, const QRect &geometry, const Options &options)
             cancelRecord();
     };
     hooks.controlDelete = [this](QLineEdit *) { deleteCurrent(); };
+    hooks.keepOpen = [this] { return m_confirming; };
     m_delegate = new GridDelegate(this, std::move(hooks));
     setItemDelegate(m_delegate);
 
@@ -695,8 +700,16 @@ void DBGrid::deleteCurrent()
     if (row < 0 || !dataSource())
         return;
     // Cancel leaves everything as it was, the typing in an open cell included.
-    if (!confirmDelete())
+    m_confirming = true;
+    const bool confirmed = confirmDelete();
+    m_confirming = false;
+    if (!confirmed) {
+        if (m_editor) {
+            activateWindow();
+            m_editor->setFocus(Qt::OtherFocusReason);
+        }
         return;
+    }
     closeOpenEditor(false);
     if (!call([this, row] { return m_columns->removeRows(row, 1); }))
         showError(m_failure);

@@ -114,4 +114,5 @@ private:
     bool m_restoring = false;
     bool m_removingRows = false;
     bool m_pressedCurrent = false;
+    bool m_confirming = false;
 };
