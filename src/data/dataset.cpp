@@ -380,20 +380,22 @@ Status Dataset::updateRecord(int row, const QList<FieldChange> &changes)
     if (!m_stableKey) {
         // Without a stable key the row at the record's rowid may be another record by now: it is
         // neither written nor read into this one.
-        const QString reason = u"пока запись была на экране, другая программа изменила эту "
-                               u"строку в файле"_s;
-        return makeError(prefixed(u"Запись не сохранена: "_s + reason
-                                  + u". У списка нет ключа, по которому запись можно найти "
-                                    u"снова, поэтому ничего не записано и строка не перечитана. "
-                                    u"Ваше изменение осталось в строке; Esc отменяет его."_s),
+        const QString reason = u"пока запись была на экране, другая программа изменила её в "
+                               u"файле"_s;
+        return makeError(prefixed(u"Запись не сохранена: пока она была на экране, другая "
+                                  u"программа изменила её в файле. У этих записей нет ключа, по "
+                                  u"которому запись можно узнать наверняка, поэтому в файле "
+                                  u"ничего не изменено и данные в строке не перечитаны. Ваше "
+                                  u"изменение осталось в строке; Esc отменяет его."_s),
                          reason);
     }
     const std::optional<Record> now = readRow(current.key);
     if (!now) {
         const QString reason = u"пока запись была на экране, другая программа удалила её из "
                                u"файла"_s;
-        return makeError(prefixed(u"Запись не сохранена: "_s + reason
-                                  + u". Ваше изменение осталось в строке; Esc отменяет его."_s),
+        return makeError(prefixed(u"Запись не сохранена: пока она была на экране, другая "
+                                  u"программа удалила её из файла. Ваше изменение осталось в "
+                                  u"строке; Esc отменяет его."_s),
                          reason);
     }
     QStringList both;
@@ -413,7 +415,9 @@ Status Dataset::updateRecord(int row, const QList<FieldChange> &changes)
             prefixed(u"Запись не сохранена: "_s + reason + u". Esc отменяет изменение."_s), reason);
     }
     const QString reason = u"пока запись была на экране, другая программа изменила её в файле"_s;
-    return makeError(prefixed(u"Запись не сохранена: "_s + reason + u": "_s + both.join(u"; "_s)
+    return makeError(prefixed(u"Запись не сохранена: пока она была на экране, другая программа "
+                              u"изменила её в файле: "_s
+                              + both.join(u"; "_s)
                               + u". Остальные поля строки теперь показывают данные из файла. "
                                 u"Чтобы всё же сохранить ваше значение, снова перейдите на "
                                 u"другую строку; Esc отменяет изменение."_s),
@@ -516,11 +520,12 @@ Status Dataset::deleteRecord(int row)
         if (!now && m_stableKey) {
             // Another program removed the record already: it is gone, as the user asked.
         } else if (!m_stableKey) {
-            const QString reason = u"пока запись была на экране, другая программа изменила "
-                                   u"список в файле"_s;
-            return makeError(prefixed(u"Запись не удалена: "_s + reason
-                                      + u", а у списка нет ключа, по которому запись можно "
-                                        u"найти снова. Ничего не удалено."_s),
+            const QString reason = u"пока запись была на экране, другая программа изменила её "
+                                   u"в файле"_s;
+            return makeError(prefixed(u"Запись не удалена: пока она была на экране, другая "
+                                      u"программа изменила её в файле, а у этих записей нет "
+                                      u"ключа, по которому запись можно узнать наверняка. В файле "
+                                      u"ничего не удалено."_s),
                              reason);
         } else if (sameRecord(*now, current.values)) {
             const QString reason = u"файл базы данных не дал удалить запись (её защищает "

@@ -229,7 +229,8 @@ void TestDatasetModel::failedPostKeepsTheBuffer()
     QVERIFY(!m_model->submit());
     QCOMPARE(failures.count(), 1);
     const QString message = failures.first().first().toString();
-    QVERIFY2(message.contains(u"другая программа изменила эту строку"_s), qPrintable(message));
+    QVERIFY2(message.contains(u"пока она была на экране, другая программа изменила её в файле"_s),
+             qPrintable(message));
     QVERIFY2(!message.contains(u"правк"_s), qPrintable(message));
     // The typing is still there; the row is not read anew.
     QCOMPARE(m_model->state(), DatasetModel::EditState::Edit);

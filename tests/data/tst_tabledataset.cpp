@@ -225,8 +225,8 @@ void TestTableDataset::updateAfterAnotherProgramChangedTheRow()
     }
     // Without a key the row may be another record by now: nothing is written or read into it.
     QVERIFY(!first.ok());
-    QVERIFY2(first.errorMessage().startsWith(u"ADOTable1: Запись не сохранена: пока запись была "
-                                             u"на экране, другая программа изменила эту строку"_s),
+    QVERIFY2(first.errorMessage().startsWith(u"ADOTable1: Запись не сохранена: пока она была на "
+                                             u"экране, другая программа изменила её в файле"_s),
              qPrintable(first.errorMessage()));
     QCOMPARE(dataset->value(1, 3).toString(), u"ж"_s);
     QVERIFY(!dataset->updateRecord(1, mine).ok());
@@ -265,8 +265,10 @@ void TestTableDataset::updateAfterAnotherProgramRemovedTheRow_data()
 {
     QTest::addColumn<bool>("stableKey");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("stable key") << true << u"другая программа удалила её из файла"_s;
-    QTest::newRow("rowid only") << false << u"другая программа изменила эту строку"_s;
+    QTest::newRow("stable key")
+        << true << u"пока она была на экране, другая программа удалила её из файла"_s;
+    QTest::newRow("rowid only")
+        << false << u"пока она была на экране, другая программа изменила её в файле"_s;
 }
 
 void TestTableDataset::updateAfterAnotherProgramRemovedTheRow()
