@@ -580,7 +580,7 @@ void DBGrid::mousePressEvent(QMouseEvent *event)
     if (target.isValid() && source && source->state() != DatasetModel::EditState::Browse
         && source->editRow() != target.row()) {
         closeOpenEditor(true);
-        if (!call([this] { return m_failure.isEmpty() && m_columns->submit(); })) {
+        if (!call([this] { return m_columns->submit(); })) {
             showError(m_failure);
             return;
         }
@@ -670,7 +670,7 @@ void DBGrid::insertAt(int row)
     closeOpenEditor(true);
     DatasetModel *source = dataSource();
     const int at = std::min(row, m_columns->rowCount());
-    if (!call([this, at] { return m_failure.isEmpty() && m_columns->insertRows(at, 1); })) {
+    if (!call([this, at] { return m_columns->insertRows(at, 1); })) {
         showError(m_failure);
         return;
     }
@@ -685,9 +685,7 @@ void DBGrid::appendAfterLast()
     if (source->state() == DatasetModel::EditState::Insert && source->editRow() == last
         && !source->isModified())
         return;
-    if (!call([this] {
-            return m_failure.isEmpty() && m_columns->insertRows(m_columns->rowCount(), 1);
-        })) {
+    if (!call([this] { return m_columns->insertRows(m_columns->rowCount(), 1); })) {
         showError(m_failure);
         return;
     }
