@@ -2,10 +2,14 @@
 -- creates nothing and only reads and edits these tables.
 BEGIN;
 
+-- Every table has a key of its own, "Код", that stays with its record: another program's VACUUM
+-- keeps it, and AUTOINCREMENT never gives a deleted record's key to a new one. The grids of the
+-- four lists do not show it.
+--
 -- The whole group; the four lists below are drawn from it, so each student is in exactly one
 -- of the girls' and boys' lists and in exactly one of the two funding lists.
 CREATE TABLE "305" (
-    "Код" INTEGER PRIMARY KEY,
+    "Код" INTEGER PRIMARY KEY AUTOINCREMENT,
     "Фамилия" TEXT(255),
     "Имя" TEXT(255),
     "Отчество" TEXT(255),
@@ -44,38 +48,42 @@ INSERT INTO "305" ("Фамилия", "Имя", "Отчество", "Пол", "Г
     ('Шевченко', 'Денис', 'Тарасович', 'м', 1995, 'украинец', 'платная', 'Казань');
 
 CREATE TABLE "Список девочек" (
+    "Код" INTEGER PRIMARY KEY AUTOINCREMENT,
     "Фамилия" TEXT(255),
     "Имя" TEXT(255),
     "Национальность" TEXT(255),
     "Пол" TEXT(255)
 );
 CREATE TABLE "Список мальчиков" (
+    "Код" INTEGER PRIMARY KEY AUTOINCREMENT,
     "Фамилия" TEXT(255),
     "Имя" TEXT(255),
     "Национальность" TEXT(255),
     "Пол" TEXT(255)
 );
 CREATE TABLE "Бюджетная форма" (
+    "Код" INTEGER PRIMARY KEY AUTOINCREMENT,
     "Фамилия" TEXT(255),
     "Имя" TEXT(255),
     "Форма" TEXT(255)
 );
 CREATE TABLE "Платная форма" (
+    "Код" INTEGER PRIMARY KEY AUTOINCREMENT,
     "Фамилия" TEXT(255),
     "Имя" TEXT(255),
     "Форма" TEXT(255)
 );
 
-INSERT INTO "Список девочек"
+INSERT INTO "Список девочек" ("Фамилия", "Имя", "Национальность", "Пол")
     SELECT "Фамилия", "Имя", "Национальность", "Пол" FROM "305" WHERE "Пол" = 'ж'
     ORDER BY "Фамилия", "Имя";
-INSERT INTO "Список мальчиков"
+INSERT INTO "Список мальчиков" ("Фамилия", "Имя", "Национальность", "Пол")
     SELECT "Фамилия", "Имя", "Национальность", "Пол" FROM "305" WHERE "Пол" = 'м'
     ORDER BY "Фамилия", "Имя";
-INSERT INTO "Бюджетная форма"
+INSERT INTO "Бюджетная форма" ("Фамилия", "Имя", "Форма")
     SELECT "Фамилия", "Имя", "Форма" FROM "305" WHERE "Форма" = 'бюджетная'
     ORDER BY "Фамилия", "Имя";
-INSERT INTO "Платная форма"
+INSERT INTO "Платная форма" ("Фамилия", "Имя", "Форма")
     SELECT "Фамилия", "Имя", "Форма" FROM "305" WHERE "Форма" = 'платная'
     ORDER BY "Фамилия", "Имя";
 

@@ -9,11 +9,15 @@
 struct Error
 {
     QString message;
+    // Why, as a clause that reads on after a colon and gives no advice ("файл базы данных занят
+    // другой программой"), for a caller that tells the failure in a sentence of its own; may be
+    // empty.
+    QString reason = {};
 };
 
-inline Error makeError(QString message)
+inline Error makeError(QString message, QString reason = {})
 {
-    return Error{std::move(message)};
+    return Error{std::move(message), std::move(reason)};
 }
 
 // A value or the error that kept it from being made; the layers below the forms return these

@@ -12,75 +12,99 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString fileGone
-    = u"Запись не сохранена: файла базы данных больше нет — его удалили или переместили, пока "
-      u"программа работала. Верните файл на место и запустите программу заново; Esc отменяет "
-      u"правку."_s;
-const QString fileReplaced
-    = u"Запись не сохранена: файл базы данных заменили другим или переместили, пока программа "
-      u"работала, и в него больше нельзя записать. Чтобы работать с новым файлом, запустите "
-      u"программу заново; Esc отменяет правку."_s;
-const QString openedReadOnly = u"Запись не сохранена: файл базы данных открыт только для чтения."_s;
-const QString madeReadOnly
-    = u"Запись не сохранена: в файл базы данных нельзя записать — он стал доступен только для "
-      u"чтения, после того как программа его открыла. Разрешите запись в файл и повторите "
-      u"попытку или нажмите Esc."_s;
+// What a failed write tells the user: what was not done, why, and what to do next. The reason
+// alone goes with the error, for a caller that tells it in a sentence of its own.
+Error notDone(bool deleting, const QString &reason, const QString &advice)
+{
+    const QString head = deleting ? u"Запись не удалена: "_s : u"Запись не сохранена: "_s;
+    return makeError(head + reason + u"."_s + (advice.isEmpty() ? QString() : u" "_s + advice),
+                     reason);
+}
+
+QString retryAdvice(bool deleting)
+{
+    return deleting ? u"Повторите Ctrl+Delete позже."_s
+                    : u"Перейдите на другую строку позже, чтобы сохранить её снова, или нажмите "
+                      u"Esc, чтобы отменить изменение."_s;
+}
+
+const QString fileGone = u"файла базы данных больше нет — его удалили или переместили, пока "
+                         u"программа работала"_s;
+const QString fileGoneAdvice = u"Верните файл на место и запустите программу заново."_s;
+const QString fileReplaced = u"файл базы данных заменили другим или переместили, пока программа "
+                             u"работала, и в него больше нельзя записать"_s;
+const QString fileReplacedAdvice = u"Чтобы работать с новым файлом, запустите программу заново."_s;
+const QString openedReadOnly = u"файл базы данных открыт только для чтения"_s;
+const QString madeReadOnly = u"в файл базы данных нельзя записать — он стал доступен только для "
+                             u"чтения, после того как программа его открыла"_s;
 
 // A file that is gone or can no longer be written, found by looking at the file itself. Asked
 // before a write, since the engine reports a deleted file as read-only and one made read-only
 // after opening as an I/O error, and leaves its journal beside the file when a write fails
 // halfway.
-QString fileProblem(const SqliteConnection &connection)
+std::optional<Error> fileProblem(const SqliteConnection &connection, bool deleting)
 {
     const QFileInfo file(connection.filePath());
     if (!file.exists())
-        return fileGone;
-    if (!file.isWritable())
-        return sqlite3_db_readonly(connection.handle(), "main") == 1 ? openedReadOnly
-                                                                     : madeReadOnly;
-    return {};
+        return notDone(deleting, fileGone, fileGoneAdvice);
+    if (!file.isWritable()) {
+        if (sqlite3_db_readonly(connection.handle(), "main") == 1)
+            return notDone(deleting, openedReadOnly, {});
+        return notDone(deleting, madeReadOnly, u"Разрешите запись в файл и повторите попытку."_s);
+    }
+    return std::nullopt;
 }
 
 // A write the engine refused, said so the user knows what to do about it.
-QString writeFailure(const SqliteConnection &connection, int code, const QString &engineMessage)
+Error writeFailure(const SqliteConnection &connection, int code, const QString &engineMessage,
+                   bool deleting)
 {
     switch (fileFault(code)) {
     case FileFault::Busy:
-        return u"Запись не сохранена: файл базы данных занят другой программой. Повторите "
-               u"попытку позже или нажмите Esc."_s;
-    case FileFault::Moved: {
-        const QString problem = fileProblem(connection);
-        return problem == fileGone ? fileGone : fileReplaced;
-    }
+        return notDone(deleting, u"файл базы данных занят другой программой"_s,
+                       retryAdvice(deleting));
+    case FileFault::Moved:
+        if (!QFileInfo::exists(connection.filePath()))
+            return notDone(deleting, fileGone, fileGoneAdvice);
+        return notDone(deleting, fileReplaced, fileReplacedAdvice);
     case FileFault::ReadOnly:
-        return openedReadOnly;
+        return notDone(deleting, openedReadOnly, {});
     case FileFault::NoAccess:
-        return u"Запись не сохранена: нет права записи в файл базы данных или в его папку."_s;
-    case FileFault::InputOutput: {
+        return notDone(deleting, u"нет права записи в файл базы данных или в его папку"_s, {});
+    case FileFault::InputOutput:
         // The system refuses to write a file that was made read-only after it was opened.
-        const QString problem = fileProblem(connection);
-        if (!problem.isEmpty())
-            return problem;
-        return u"Запись не сохранена: система не смогла записать файл базы данных (ошибка "
-               u"ввода-вывода). Повторите попытку позже или нажмите Esc."_s;
-    }
+        if (std::optional<Error> problem = fileProblem(connection, deleting))
+            return *problem;
+        return notDone(deleting,
+                       u"система не смогла записать файл базы данных (ошибка ввода-вывода)"_s,
+                       retryAdvice(deleting));
     case FileFault::Full:
-        return u"Запись не сохранена: на диске, где лежит файл базы данных, не осталось места."_s;
+        return notDone(deleting, u"на диске, где лежит файл базы данных, не осталось места"_s, {});
     case FileFault::Damaged:
-        return u"Запись не сохранена: файл базы данных повреждён."_s;
+        return notDone(deleting, u"файл базы данных повреждён"_s, {});
     case FileFault::Other:
         break;
     }
-    return u"Запись не сохранена: %1."_s.arg(engineMessage);
+    return notDone(deleting, engineMessage, {});
 }
 
-const QString changedMeanwhile
-    = u"Запись не сохранена: другая программа изменила эту строку после того, как она была "
-      u"прочитана. Значения строки перечитаны из файла; ваша правка сохранена в строке: "
-      u"повторите запись, чтобы записать её поверх, или нажмите Esc, чтобы отменить её."_s;
-const QString removedMeanwhile
-    = u"Запись не сохранена: другая программа удалила эту строку после того, как она была "
-      u"прочитана. Нажмите Esc, чтобы отменить правку."_s;
+bool sameRecord(const Record &a, const Record &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (!sameValue(a.at(i), b.at(i)))
+            return false;
+    }
+    return true;
+}
+
+QString shown(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return u"пусто"_s;
+    return u"«%1»"_s.arg(value.toString());
+}
 
 } // namespace
 
@@ -104,6 +128,7 @@ void Dataset::close()
     m_keyColumns.clear();
     m_readOnlyReason.clear();
     m_active = false;
+    m_stableKey = false;
     Q_EMIT reset();
 }
 
@@ -144,65 +169,69 @@ void Dataset::install(Snapshot snapshot)
     m_sourceColumns = std::move(snapshot.sourceColumns);
     m_keyColumns = std::move(snapshot.keyColumns);
     m_readOnlyReason = std::move(snapshot.readOnlyReason);
+    m_stableKey = snapshot.stableKey;
     if (m_readOnlyReason.isEmpty() && (m_tableName.isEmpty() || m_keyColumns.isEmpty()))
         m_readOnlyReason = u"Записи нельзя связать со строками таблицы."_s;
     m_active = true;
     Q_EMIT reset();
 }
 
-Result<Record> Dataset::checkWritable(const Record &values, const Record *read) const
+Status Dataset::checkWritable() const
 {
     if (!canModify())
         return makeError(readOnlyReason());
-    if (values.size() != m_fields.size())
-        return makeError(prefixed(u"Число значений записи не совпадает с числом полей."_s));
+    return Status::success();
+}
 
-    Record bound;
-    bound.reserve(values.size());
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        const QVariant &value = values.at(i);
-        const DatasetField &field = m_fields.at(i);
-        // A value left as it was read is written as it was read, whatever another program put
-        // there.
-        const bool unchanged = read && i < read->size() && sameValue(value, read->at(i));
-        if (unchanged || !value.isValid() || value.isNull()
-            || value.typeId() != QMetaType::QString) {
-            bound.append(value);
-            continue;
+Result<QVariant> Dataset::storedValue(int index, const QVariant &value) const
+{
+    if (!value.isValid() || value.isNull() || value.typeId() != QMetaType::QString)
+        return value;
+    const DatasetField &field = m_fields.at(index);
+    const QString text = value.toString();
+    const QString trimmed = text.trimmed();
+    // Numbers typed into a numeric column are stored as numbers, and only numbers are.
+    switch (affinityOf(field.declaredType)) {
+    case Affinity::Integer: {
+        bool isInteger = false;
+        const qlonglong integer = trimmed.toLongLong(&isInteger);
+        if (!isInteger) {
+            return makeError(
+                prefixed(u"Запись не сохранена: в поле «%1» можно записать только "
+                         u"целое число, а «%2» — не целое число. Исправьте значение "
+                         u"или нажмите Esc, чтобы отменить изменение."_s.arg(field.name, text)),
+                u"в поле «%1» можно записать только целое число"_s.arg(field.name));
         }
-        const QString text = value.toString();
-        // Numbers typed into a numeric column are stored as numbers, and only numbers are.
-        switch (affinityOf(field.declaredType)) {
-        case Affinity::Integer:
-        case Affinity::Real:
-        case Affinity::Numeric: {
-            bool isInteger = false;
-            const qlonglong integer = text.trimmed().toLongLong(&isInteger);
-            bool isNumber = false;
-            // A decimal comma, as the group writes fractions, stands for the point.
-            const double number = QString(text.trimmed()).replace(u',', u'.').toDouble(&isNumber);
-            if (isInteger && affinityOf(field.declaredType) != Affinity::Real)
-                bound.append(integer);
-            else if (isNumber)
-                bound.append(number);
-            else
-                return makeError(prefixed(u"В поле «%1» можно записать только число, а «%2» — не "
-                                          u"число."_s.arg(field.name, text)));
-            break;
-        }
-        case Affinity::Text:
-        case Affinity::Blob:
-            if (text.size() > maxTextLength) {
-                return makeError(
-                    prefixed(u"Текст поля «%1» длиннее %2 символов (%3)."_s.arg(field.name)
-                                 .arg(maxTextLength)
-                                 .arg(text.size())));
-            }
-            bound.append(text);
-            break;
-        }
+        return QVariant(integer);
     }
-    return bound;
+    case Affinity::Real:
+    case Affinity::Numeric: {
+        bool isInteger = false;
+        const qlonglong integer = trimmed.toLongLong(&isInteger);
+        bool isNumber = false;
+        // A decimal comma, as the group writes fractions, stands for the point.
+        const double number = QString(trimmed).replace(u',', u'.').toDouble(&isNumber);
+        if (isInteger && affinityOf(field.declaredType) != Affinity::Real)
+            return QVariant(integer);
+        if (isNumber)
+            return QVariant(number);
+        return makeError(prefixed(u"Запись не сохранена: в поле «%1» можно записать только число, "
+                                  u"а «%2» — не число. Исправьте значение или нажмите Esc, чтобы "
+                                  u"отменить изменение."_s.arg(field.name, text)),
+                         u"в поле «%1» можно записать только число"_s.arg(field.name));
+    }
+    case Affinity::Text:
+    case Affinity::Blob:
+        if (text.size() > maxTextLength) {
+            return makeError(
+                prefixed(u"Текст поля «%1» длиннее %2 символов (%3)."_s.arg(field.name)
+                             .arg(maxTextLength)
+                             .arg(text.size())),
+                u"текст поля «%1» длиннее %2 символов"_s.arg(field.name).arg(maxTextLength));
+        }
+        return value;
+    }
+    return value;
 }
 
 QString Dataset::keyCondition(int firstParameter) const
@@ -213,12 +242,23 @@ QString Dataset::keyCondition(int firstParameter) const
     return terms.join(u" AND "_s);
 }
 
-QString Dataset::unchangedCondition(int firstParameter) const
+QString Dataset::returningList() const
 {
-    QStringList terms;
+    QStringList columns = m_keyColumns;
     for (const QString &column : m_sourceColumns)
-        terms.append(quoteIdentifier(column) + u" IS ?"_s + QString::number(firstParameter++));
-    return terms.join(u" AND "_s);
+        columns.append(quoteIdentifier(column));
+    return columns.join(u", "_s);
+}
+
+void Dataset::takeReturned(Row &row, sqlite3_stmt *statement) const
+{
+    row.key.clear();
+    row.values.clear();
+    int at = 0;
+    for (; at < m_keyColumns.size(); ++at)
+        row.key.append(columnValue(statement, at));
+    for (int i = 0; i < m_sourceColumns.size(); ++i)
+        row.values.append(columnValue(statement, at + i));
 }
 
 std::optional<Record> Dataset::readRow(const QList<QVariant> &key) const
@@ -239,144 +279,269 @@ std::optional<Record> Dataset::readRow(const QList<QVariant> &key) const
     return values;
 }
 
-Status Dataset::checkFile() const
+Status Dataset::checkFile(bool deleting) const
 {
-    const QString problem = fileProblem(*m_connection);
-    if (problem.isEmpty())
-        return Status::success();
-    return makeError(prefixed(problem));
-}
-
-Status Dataset::writeMiss(int row)
-{
-    // The row is not what was read: either it is gone, or another program changed it. In the
-    // second case the record takes the file's values, so a retry compares with what is there now.
-    const std::optional<Record> current = readRow(m_rows.at(row).key);
-    if (!current)
-        return makeError(prefixed(removedMeanwhile));
-    m_rows[row].values = *current;
-    Q_EMIT recordChanged(row);
-    return makeError(prefixed(changedMeanwhile));
+    if (std::optional<Error> problem = fileProblem(*m_connection, deleting))
+        return makeError(prefixed(problem->message), problem->reason);
+    return Status::success();
 }
 
 Status Dataset::updateRecord(int row, const Record &values)
 {
-    if (canModify() && (row < 0 || row >= m_rows.size()))
+    if (Status writable = checkWritable(); !writable)
+        return writable;
+    if (row < 0 || row >= m_rows.size())
         return makeError(prefixed(u"Нет записи номер %1."_s.arg(row + 1)));
-    Result<Record> bound = checkWritable(values, canModify() ? &m_rows.at(row).values : nullptr);
-    if (!bound)
-        return bound.error();
+    if (values.size() != m_fields.size())
+        return makeError(prefixed(u"Число значений записи не совпадает с числом полей."_s));
+    QList<FieldChange> changes;
+    const Record &read = m_rows.at(row).values;
+    for (int i = 0; i < values.size(); ++i) {
+        if (!sameValue(values.at(i), read.at(i)))
+            changes.append({i, values.at(i), read.at(i)});
+    }
+    return updateRecord(row, changes);
+}
 
-    const Row &current = m_rows.at(row);
+Status Dataset::updateRecord(int row, const QList<FieldChange> &changes)
+{
+    if (Status writable = checkWritable(); !writable)
+        return writable;
+    if (row < 0 || row >= m_rows.size())
+        return makeError(prefixed(u"Нет записи номер %1."_s.arg(row + 1)));
+
     QStringList assignments;
     QList<QVariant> assigned;
-    for (qsizetype i = 0; i < bound->size(); ++i) {
-        if (sameValue(bound->at(i), current.values.at(i)))
-            continue;
-        assigned.append(bound->at(i));
-        assignments.append(quoteIdentifier(m_sourceColumns.at(i)) + u" = ?"_s
+    QList<QVariant> originals(m_fields.size());
+    QList<bool> changed(m_fields.size(), false);
+    for (const FieldChange &change : changes) {
+        if (change.field < 0 || change.field >= m_fields.size())
+            return makeError(prefixed(u"Нет поля номер %1."_s.arg(change.field + 1)));
+        Result<QVariant> stored = storedValue(change.field, change.value);
+        if (!stored)
+            return stored.error();
+        changed[change.field] = true;
+        originals[change.field] = change.original;
+        assigned.append(*stored);
+        assignments.append(quoteIdentifier(m_sourceColumns.at(change.field)) + u" = ?"_s
                            + QString::number(assigned.size()));
     }
     if (assignments.isEmpty())
         return Status::success();
-
-    if (Status reachable = checkFile(); !reachable)
+    if (Status reachable = checkFile(false); !reachable)
         return reachable;
-    const int keyStart = int(assigned.size()) + 1;
-    const int oldStart = keyStart + int(m_keyColumns.size());
+
+    // The row is the record's only while it holds what the user saw: the changed fields their
+    // originals, and without a stable key every other field what was read.
+    const Row &current = m_rows.at(row);
+    int parameter = int(assigned.size()) + 1;
+    const QString key = keyCondition(parameter);
+    parameter += int(m_keyColumns.size());
+    QStringList checks;
+    QList<QVariant> checked;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (!changed.at(i) && m_stableKey)
+            continue;
+        checks.append(quoteIdentifier(m_sourceColumns.at(i)) + u" IS ?"_s
+                      + QString::number(parameter++));
+        checked.append(changed.at(i) ? originals.at(i) : current.values.at(i));
+    }
+    // OR ABORT: a conflict clause of the table (ON CONFLICT IGNORE or REPLACE) neither drops the
+    // change silently nor deletes another row to make room.
     Statement update(m_connection->handle(),
-                     u"UPDATE %1 SET %2 WHERE %3 AND %4 RETURNING %5"_s.arg(
-                         quoteIdentifier(m_tableName), assignments.join(u", "_s),
-                         keyCondition(keyStart), unchangedCondition(oldStart),
-                         m_keyColumns.join(u", "_s)));
+                     u"UPDATE OR ABORT %1 SET %2 WHERE %3 AND %4 RETURNING %5"_s.arg(
+                         quoteIdentifier(m_tableName), assignments.join(u", "_s), key,
+                         checks.join(u" AND "_s), returningList()));
     for (const QVariant &value : std::as_const(assigned))
         update.bind(value);
     for (const QVariant &part : current.key)
         update.bind(part);
-    for (const QVariant &old : current.values)
-        update.bind(old);
+    for (const QVariant &value : std::as_const(checked))
+        update.bind(value);
     // The identity comes back with the write: an edit of an INTEGER PRIMARY KEY field moves the
     // row to a new rowid, and the record must follow it.
-    QList<QVariant> key;
+    Row written;
+    int rows = 0;
     int rc = update.step();
-    if (rc == SQLITE_ROW) {
-        for (int i = 0; i < m_keyColumns.size(); ++i)
-            key.append(columnValue(update.get(), i));
-        rc = update.step();
+    for (; rc == SQLITE_ROW; rc = update.step()) {
+        if (++rows == 1)
+            takeReturned(written, update.get());
     }
-    if (rc != SQLITE_DONE)
-        return makeError(prefixed(writeFailure(*m_connection, update.code(), update.message())));
-    if (key.isEmpty())
-        return writeMiss(row);
+    if (rc != SQLITE_DONE) {
+        const Error failure = writeFailure(*m_connection, update.code(), update.message(), false);
+        return makeError(prefixed(failure.message), failure.reason);
+    }
+    if (rows == 1) {
+        m_rows[row] = written;
+        Q_EMIT recordChanged(row);
+        return Status::success();
+    }
 
-    m_rows[row].key = key;
-    m_rows[row].values = readRow(key).value_or(*bound);
+    if (!m_stableKey) {
+        // Without a stable key the row at the record's rowid may be another record by now: it is
+        // neither written nor read into this one.
+        const QString reason = u"пока запись была на экране, другая программа изменила её в "
+                               u"файле"_s;
+        return makeError(prefixed(u"Запись не сохранена: пока она была на экране, другая "
+                                  u"программа изменила её в файле. У этих записей нет ключа, по "
+                                  u"которому запись можно узнать наверняка, поэтому в файле "
+                                  u"ничего не изменено и данные в строке не перечитаны. Ваше "
+                                  u"изменение осталось в строке; Esc отменяет его."_s),
+                         reason);
+    }
+    const std::optional<Record> now = readRow(current.key);
+    if (!now) {
+        const QString reason = u"пока запись была на экране, другая программа удалила её из "
+                               u"файла"_s;
+        return makeError(prefixed(u"Запись не сохранена: пока она была на экране, другая "
+                                  u"программа удалила её из файла. Ваше изменение осталось в "
+                                  u"строке; Esc отменяет его."_s),
+                         reason);
+    }
+    QStringList both;
+    for (const FieldChange &change : changes) {
+        if (!sameValue(now->at(change.field), change.original)) {
+            both.append(u"в поле «%1» в файле теперь %2, у вас — %3"_s.arg(
+                m_fields.at(change.field).name, shown(now->at(change.field)), shown(change.value)));
+        }
+    }
+    m_rows[row].values = *now;
     Q_EMIT recordChanged(row);
-    return Status::success();
+    if (both.isEmpty()) {
+        // Every field still holds what the user saw: the file itself did not take the change.
+        const QString reason = u"файл базы данных не принял изменение (его отклонил триггер "
+                               u"таблицы)"_s;
+        return makeError(
+            prefixed(u"Запись не сохранена: "_s + reason + u". Esc отменяет изменение."_s), reason);
+    }
+    const QString reason = u"пока запись была на экране, другая программа изменила её в файле"_s;
+    return makeError(prefixed(u"Запись не сохранена: пока она была на экране, другая программа "
+                              u"изменила её в файле: "_s
+                              + both.join(u"; "_s)
+                              + u". Остальные поля строки теперь показывают данные из файла. "
+                                u"Чтобы всё же сохранить ваше значение, снова перейдите на "
+                                u"другую строку; Esc отменяет изменение."_s),
+                     reason);
 }
 
 Status Dataset::insertRecord(int row, const Record &values)
 {
-    Result<Record> bound = checkWritable(values, nullptr);
-    if (!bound)
-        return bound.error();
+    if (Status writable = checkWritable(); !writable)
+        return writable;
+    if (values.size() != m_fields.size())
+        return makeError(prefixed(u"Число значений записи не совпадает с числом полей."_s));
     if (row < 0 || row > m_rows.size())
         return makeError(prefixed(u"Нельзя вставить запись на место %1."_s.arg(row + 1)));
 
-    if (Status reachable = checkFile(); !reachable)
-        return reachable;
     QStringList columns;
     QStringList parameters;
     QList<QVariant> given;
-    for (qsizetype i = 0; i < bound->size(); ++i) {
-        const QVariant &value = bound->at(i);
-        if (!value.isValid() || value.isNull())
+    for (int i = 0; i < values.size(); ++i) {
+        Result<QVariant> stored = storedValue(i, values.at(i));
+        if (!stored)
+            return stored.error();
+        if (!stored->isValid() || stored->isNull())
             continue;
-        given.append(value);
+        given.append(*stored);
         columns.append(quoteIdentifier(m_sourceColumns.at(i)));
         parameters.append(u"?"_s + QString::number(given.size()));
     }
-    const QString sql = columns.isEmpty()
-        ? u"INSERT INTO %1 DEFAULT VALUES"_s.arg(quoteIdentifier(m_tableName))
-        : u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(quoteIdentifier(m_tableName),
-                                                   columns.join(u", "_s), parameters.join(u", "_s));
+    if (Status reachable = checkFile(false); !reachable)
+        return reachable;
+    const QString into = u"INSERT OR ABORT INTO %1"_s.arg(quoteIdentifier(m_tableName));
+    const QString sql
+        = (columns.isEmpty() ? into + u" DEFAULT VALUES"_s
+                             : u"%1 (%2) VALUES (%3)"_s.arg(into, columns.join(u", "_s),
+                                                            parameters.join(u", "_s)))
+        + u" RETURNING "_s + returningList();
     Statement insert(m_connection->handle(), sql);
     for (const QVariant &value : std::as_const(given))
         insert.bind(value);
-    if (insert.step() != SQLITE_DONE)
-        return makeError(prefixed(writeFailure(*m_connection, insert.code(), insert.message())));
-
-    const QList<QVariant> key = {qlonglong(sqlite3_last_insert_rowid(m_connection->handle()))};
+    // The record's identity is the one the insert itself returns, and exactly one row must have
+    // gone in: a trigger's RAISE(IGNORE) returns none.
+    Row written;
+    int rows = 0;
+    int rc = insert.step();
+    for (; rc == SQLITE_ROW; rc = insert.step()) {
+        if (++rows == 1)
+            takeReturned(written, insert.get());
+    }
+    if (rc != SQLITE_DONE) {
+        const Error failure = writeFailure(*m_connection, insert.code(), insert.message(), false);
+        return makeError(prefixed(failure.message), failure.reason);
+    }
+    if (rows != 1) {
+        const QString reason = u"файл базы данных не принял новую запись (её отклонило правило "
+                               u"таблицы)"_s;
+        return makeError(prefixed(u"Запись не сохранена: "_s + reason
+                                  + u". Исправьте значения или нажмите Esc, чтобы отменить "
+                                    u"новую запись."_s),
+                         reason);
+    }
     Q_EMIT recordAboutToBeInserted(row);
-    m_rows.insert(row, {key, readRow(key).value_or(*bound)});
+    m_rows.insert(row, written);
     Q_EMIT recordInserted(row);
     return Status::success();
 }
 
 Status Dataset::deleteRecord(int row)
 {
-    if (!canModify())
-        return makeError(readOnlyReason());
+    if (Status writable = checkWritable(); !writable)
+        return writable;
     if (row < 0 || row >= m_rows.size())
         return makeError(prefixed(u"Нет записи номер %1."_s.arg(row + 1)));
-
-    if (Status reachable = checkFile(); !reachable)
+    if (Status reachable = checkFile(true); !reachable)
         return reachable;
+
+    // A delete takes the record as the user saw it, every field.
     const Row &current = m_rows.at(row);
-    const int oldStart = int(m_keyColumns.size()) + 1;
+    int parameter = int(m_keyColumns.size()) + 1;
+    QStringList checks;
+    for (const QString &column : std::as_const(m_sourceColumns))
+        checks.append(quoteIdentifier(column) + u" IS ?"_s + QString::number(parameter++));
     Statement remove(m_connection->handle(),
-                     u"DELETE FROM %1 WHERE %2 AND %3"_s.arg(quoteIdentifier(m_tableName),
-                                                             keyCondition(1),
-                                                             unchangedCondition(oldStart)));
+                     u"DELETE FROM %1 WHERE %2 AND %3 RETURNING %4"_s.arg(
+                         quoteIdentifier(m_tableName), keyCondition(1), checks.join(u" AND "_s),
+                         m_keyColumns.join(u", "_s)));
     for (const QVariant &part : current.key)
         remove.bind(part);
     for (const QVariant &old : current.values)
         remove.bind(old);
-    if (remove.step() != SQLITE_DONE)
-        return makeError(prefixed(writeFailure(*m_connection, remove.code(), remove.message())));
-    // A row another program removed already is gone as the user asked; a changed one stays.
-    if (sqlite3_changes(m_connection->handle()) != 1 && readRow(current.key))
-        return writeMiss(row);
+    int rows = 0;
+    int rc = remove.step();
+    for (; rc == SQLITE_ROW; rc = remove.step())
+        ++rows;
+    if (rc != SQLITE_DONE) {
+        const Error failure = writeFailure(*m_connection, remove.code(), remove.message(), true);
+        return makeError(prefixed(failure.message), failure.reason);
+    }
+    if (rows != 1) {
+        const std::optional<Record> now = readRow(current.key);
+        if (!now && m_stableKey) {
+            // Another program removed the record already: it is gone, as the user asked.
+        } else if (!m_stableKey) {
+            const QString reason = u"пока запись была на экране, другая программа изменила её "
+                                   u"в файле"_s;
+            return makeError(prefixed(u"Запись не удалена: пока она была на экране, другая "
+                                      u"программа изменила её в файле, а у этих записей нет "
+                                      u"ключа, по которому запись можно узнать наверняка. В файле "
+                                      u"ничего не удалено."_s),
+                             reason);
+        } else if (sameRecord(*now, current.values)) {
+            const QString reason = u"файл базы данных не дал удалить запись (её защищает "
+                                   u"триггер таблицы)"_s;
+            return makeError(prefixed(u"Запись не удалена: "_s + reason + u"."_s), reason);
+        } else {
+            m_rows[row].values = *now;
+            Q_EMIT recordChanged(row);
+            const QString reason = u"пока она была на экране, другая программа изменила её в "
+                                   u"файле"_s;
+            return makeError(prefixed(u"Запись не удалена: "_s + reason
+                                      + u"; теперь в строке данные из файла. Если запись всё "
+                                        u"равно нужно удалить, снова нажмите Ctrl+Delete."_s),
+                             reason);
+        }
+    }
 
     Q_EMIT recordAboutToBeRemoved(row);
     m_rows.removeAt(row);

@@ -11,6 +11,7 @@
 #include <optional>
 
 class SqliteConnection;
+struct sqlite3_stmt;
 
 // The values of one record in field order: an invalid QVariant for NULL, otherwise qlonglong,
 // double, QString or QByteArray as the file stores them.
@@ -56,11 +57,29 @@ public:
     bool canModify() const { return m_active && m_readOnlyReason.isEmpty(); }
     QString readOnlyReason() const;
 
-    // Writes the fields of the record at row that differ from what was read, to that row only
-    // (by its identity), and only if the row in the file still holds the values read. On
-    // success the record holds what the file now stores; on failure nothing changed.
+    // Whether a record keeps its identity whatever another program does to the table (an
+    // INTEGER PRIMARY KEY AUTOINCREMENT column: kept by VACUUM, never given to another row). When
+    // it does not, a write also checks every field read, and a row that differs is left alone.
+    bool hasStableKey() const { return m_stableKey; }
+
+    // One field the user changed: its new value and the value the user saw there before.
+    struct FieldChange
+    {
+        int field = -1;
+        QVariant value;
+        QVariant original;
+    };
+
+    // Sets the changed fields, and only those, in the row of the record, if each still holds its
+    // original value (and, without a stable key, every other field still holds what was read).
+    // On success the record holds what the file now stores. When another program changed the
+    // record meanwhile nothing is written; with a stable key the record then holds the file's
+    // values, and the message names each field both changed with both values.
+    Status updateRecord(int row, const QList<FieldChange> &changes);
+    // The same with a whole record: every field that differs from what was read is a change.
     Status updateRecord(int row, const Record &values);
-    // Writes a new record (its non-NULL fields) and puts it at row (0 … recordCount()).
+    // Writes a new record (its non-NULL fields) and puts it at row (0 … recordCount()), as the
+    // file stored it; an insert the file ignores (a constraint or a trigger) is a failure.
     Status insertRecord(int row, const Record &values);
     // Deletes the row from the file, if it still holds the values read, and from the records.
     Status deleteRecord(int row);
@@ -88,6 +107,7 @@ protected:
         QStringList sourceColumns; // that table's column behind each field
         QStringList keyColumns; // the identity's columns ("rowid" or the primary key)
         QString readOnlyReason; // empty when writable
+        bool stableKey = false; // keyColumns stay with their record (see hasStableKey)
     };
     void install(Snapshot snapshot);
     QString prefixed(const QString &message) const;
@@ -98,16 +118,17 @@ private:
         QList<QVariant> key;
         Record values;
     };
-    // The values as they are written: numbers typed into numeric fields made numbers, texts
-    // checked against the length limit; values equal to those read (read, when given) pass as
-    // they are.
-    Result<Record> checkWritable(const Record &values, const Record *read) const;
+    // A typed value as it is written: numbers typed into numeric fields made numbers (whole
+    // numbers only in an integer field), texts checked against the length limit.
+    Result<QVariant> storedValue(int field, const QVariant &value) const;
+    Status checkWritable() const;
     QString keyCondition(int firstParameter) const;
-    QString unchangedCondition(int firstParameter) const;
     std::optional<Record> readRow(const QList<QVariant> &key) const;
-    Status writeMiss(int row);
+    // Takes the key and the fields from a statement's RETURNING row.
+    void takeReturned(Row &row, sqlite3_stmt *statement) const;
+    QString returningList() const;
     // Whether the file is still there and writable, before a write tries it.
-    Status checkFile() const;
+    Status checkFile(bool deleting) const;
 
     std::unique_ptr<SqliteConnection> m_connection;
     QList<DatasetField> m_fields;
@@ -117,6 +138,7 @@ private:
     QStringList m_keyColumns;
     QString m_readOnlyReason;
     bool m_active = false;
+    bool m_stableKey = false;
 };
 
 // A list opened by table name with its declared fields bound by name (ADOTable1 … ADOTable4).

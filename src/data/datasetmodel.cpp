@@ -35,7 +35,7 @@ void DatasetModel::setDataset(Dataset *dataset)
     const bool hadBuffer = m_state != EditState::Browse;
     m_state = EditState::Browse;
     m_editRow = -1;
-    m_buffer.clear();
+    clearBuffer();
     m_dataset = dataset;
     if (m_dataset)
         connectDataset();
@@ -51,7 +51,7 @@ void DatasetModel::connectDataset()
         beginResetModel();
         m_state = EditState::Browse;
         m_editRow = -1;
-        m_buffer.clear();
+        clearBuffer();
     });
     m_connections << connect(dataset, &Dataset::reset, this, [this] {
         endResetModel();
@@ -97,7 +97,7 @@ void DatasetModel::connectDataset()
         if (drop) {
             m_state = EditState::Browse;
             m_editRow = -1;
-            m_buffer.clear();
+            clearBuffer();
         }
         endRemoveRows();
         if (drop)
@@ -111,7 +111,7 @@ void DatasetModel::connectDataset()
         beginResetModel();
         m_state = EditState::Browse;
         m_editRow = -1;
-        m_buffer.clear();
+        clearBuffer();
         endResetModel();
     });
 }
@@ -136,8 +136,12 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
         return {};
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
-    if (m_state != EditState::Browse && index.row() == m_editRow)
-        return m_buffer.value(index.column());
+    if (m_state != EditState::Browse && index.row() == m_editRow) {
+        if (const auto changed = m_changes.constFind(index.column()); changed != m_changes.cend())
+            return *changed;
+        if (m_state == EditState::Insert)
+            return {};
+    }
     return m_dataset->value(datasetRow(index.row()), index.column());
 }
 
@@ -161,21 +165,46 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
 {
     if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return false;
-    return setValue(index.row(), index.column(), value).ok();
+    return reported(setValue(index.row(), index.column(), value));
 }
 
-Status DatasetModel::remember(Status status)
+bool DatasetModel::insertRows(int row, int count, const QModelIndex &parent)
 {
-    m_lastError = status ? QString() : status.errorMessage();
-    return status;
+    if (parent.isValid() || count != 1)
+        return false;
+    return reported(insertRecord(row));
+}
+
+bool DatasetModel::removeRows(int row, int count, const QModelIndex &parent)
+{
+    if (parent.isValid() || count != 1)
+        return false;
+    return reported(deleteRecord(row));
+}
+
+bool DatasetModel::submit()
+{
+    return reported(post());
+}
+
+void DatasetModel::revert()
+{
+    cancel();
+}
+
+bool DatasetModel::reported(const Status &status)
+{
+    if (!status)
+        Q_EMIT writeFailed(status.errorMessage());
+    return status.ok();
 }
 
 Status DatasetModel::setValue(int row, int column, const QVariant &value)
 {
     if (!isEditable())
-        return remember(makeError(readOnlyReason()));
+        return makeError(readOnlyReason());
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
-        return remember(makeError(m_dataset->name() + u": Нет такой ячейки."_s));
+        return makeError(m_dataset->name() + u": Нет такой ячейки."_s);
 
     QVariant typed = value;
     if (typed.typeId() == QMetaType::QString) {
@@ -183,11 +212,11 @@ Status DatasetModel::setValue(int row, int column, const QVariant &value)
         if (text.isEmpty()) {
             typed = QVariant();
         } else if (text.size() > maxTextLength) {
-            return remember(makeError(m_dataset->name()
-                                      + u": Текст длиннее %1 символов (%2) не помещается в поле "
-                                        u"«%3»."_s.arg(maxTextLength)
-                                            .arg(text.size())
-                                            .arg(m_dataset->fields().at(column).name)));
+            return makeError(m_dataset->name()
+                             + u": Текст длиннее %1 символов (%2) не помещается в поле "
+                               u"«%3»."_s.arg(maxTextLength)
+                                   .arg(text.size())
+                                   .arg(m_dataset->fields().at(column).name));
         }
     }
 
@@ -195,72 +224,88 @@ Status DatasetModel::setValue(int row, int column, const QVariant &value)
         if (Status posted = postBeforeMovingTo(row); !posted)
             return posted;
     }
-    if (m_state == EditState::Browse) {
-        m_buffer = m_dataset->record(datasetRow(row));
+    if (m_state == EditState::Browse)
         setState(EditState::Edit, row);
+    if (m_state == EditState::Edit) {
+        // The value the user saw in the cell before changing it, kept for the write's check.
+        if (!m_originals.contains(column))
+            m_originals.insert(column, m_dataset->value(datasetRow(row), column));
+        if (sameValue(typed, m_originals.value(column))) {
+            m_changes.remove(column);
+            m_originals.remove(column);
+        } else {
+            m_changes.insert(column, typed);
+        }
+    } else if (isNull(typed)) {
+        m_changes.remove(column);
+    } else {
+        m_changes.insert(column, typed);
     }
-    m_buffer[column] = typed;
     const QModelIndex changed = index(row, column);
     Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
-    return remember(Status::success());
+    return Status::success();
 }
 
 bool DatasetModel::isModified() const
 {
-    switch (m_state) {
-    case EditState::Browse:
-        return false;
-    case EditState::Edit: {
-        const Record &read = m_dataset->record(datasetRow(m_editRow));
-        for (qsizetype i = 0; i < m_buffer.size(); ++i) {
-            if (!sameValue(m_buffer.at(i), read.value(i)))
-                return true;
-        }
-        return false;
-    }
-    case EditState::Insert:
-        for (const QVariant &value : m_buffer) {
-            if (!isNull(value))
-                return true;
-        }
-        return false;
-    }
-    return false;
+    return m_state != EditState::Browse && !m_changes.isEmpty();
 }
 
 Status DatasetModel::post()
 {
     switch (m_state) {
     case EditState::Browse:
-        return remember(Status::success());
+        return Status::success();
     case EditState::Edit: {
         const int row = m_editRow;
         if (isModified()) {
-            if (Status written = m_dataset->updateRecord(datasetRow(row), m_buffer); !written)
-                return remember(written);
+            QList<Dataset::FieldChange> changes;
+            for (auto it = m_changes.cbegin(); it != m_changes.cend(); ++it)
+                changes.append({it.key(), it.value(), m_originals.value(it.key())});
+            if (Status written = m_dataset->updateRecord(datasetRow(row), changes); !written) {
+                // Where the record was read anew, the user has now seen the file's value: a
+                // further post writes over it on purpose, and a cell the file now holds as typed
+                // is no change any more.
+                const int record = datasetRow(row);
+                for (auto it = m_changes.begin(); it != m_changes.end();) {
+                    const QVariant now = m_dataset->value(record, it.key());
+                    m_originals[it.key()] = now;
+                    if (sameValue(now, it.value())) {
+                        m_originals.remove(it.key());
+                        it = m_changes.erase(it);
+                    } else {
+                        ++it;
+                    }
+                }
+                Q_EMIT dataChanged(index(row, 0), index(row, qMax(0, columnCount() - 1)));
+                return written;
+            }
         }
         setState(EditState::Browse, -1);
         Q_EMIT dataChanged(index(row, 0), index(row, qMax(0, columnCount() - 1)));
-        return remember(Status::success());
+        return Status::success();
     }
     case EditState::Insert: {
         const int row = m_editRow;
         if (!isModified()) {
             cancel();
-            return remember(Status::success());
+            return Status::success();
         }
+        Record values(m_dataset->fieldCount());
+        for (auto it = m_changes.cbegin(); it != m_changes.cend(); ++it)
+            values[it.key()] = it.value();
         // The row is on show already; the dataset's own announcement of it is not repeated.
         m_ownChange = true;
-        const Status written = m_dataset->insertRecord(row, m_buffer);
+        const Status written = m_dataset->insertRecord(row, values);
         m_ownChange = false;
         if (!written)
-            return remember(written);
+            return written;
         setState(EditState::Browse, -1);
         Q_EMIT dataChanged(index(row, 0), index(row, qMax(0, columnCount() - 1)));
-        return remember(Status::success());
+        return Status::success();
     }
     }
-    return remember(Status::success());
+    return Status::success();
 }
 
 void DatasetModel::cancel()
@@ -277,7 +322,7 @@ void DatasetModel::cancel()
         beginRemoveRows({}, row, row);
         m_state = EditState::Browse;
         m_editRow = -1;
-        m_buffer.clear();
+        clearBuffer();
         endRemoveRows();
         Q_EMIT stateChanged(m_state);
         return;
@@ -287,38 +332,38 @@ void DatasetModel::cancel()
 Status DatasetModel::insertRecord(int row)
 {
     if (!isEditable())
-        return remember(makeError(readOnlyReason()));
+        return makeError(readOnlyReason());
     if (m_state != EditState::Browse) {
         if (Status posted = postBeforeMovingTo(row); !posted)
             return posted;
     }
     row = qBound(0, row, rowCount());
     beginInsertRows({}, row, row);
-    m_buffer = Record(m_dataset->fieldCount());
+    clearBuffer();
     m_state = EditState::Insert;
     m_editRow = row;
     endInsertRows();
     Q_EMIT stateChanged(m_state);
-    return remember(Status::success());
+    return Status::success();
 }
 
 Status DatasetModel::deleteRecord(int row)
 {
     if (!isEditable())
-        return remember(makeError(readOnlyReason()));
+        return makeError(readOnlyReason());
     if (row < 0 || row >= rowCount())
-        return remember(makeError(m_dataset->name() + u": Нет записи номер %1."_s.arg(row + 1)));
+        return makeError(m_dataset->name() + u": Нет записи номер %1."_s.arg(row + 1));
     if (m_state != EditState::Browse) {
         if (row == m_editRow) {
             const bool inserted = m_state == EditState::Insert;
             cancel();
             if (inserted)
-                return remember(Status::success());
+                return Status::success();
         } else if (Status posted = postBeforeMovingTo(row); !posted) {
             return posted;
         }
     }
-    return remember(m_dataset->deleteRecord(datasetRow(row)));
+    return m_dataset->deleteRecord(datasetRow(row));
 }
 
 Status DatasetModel::postBeforeMovingTo(int &row)
@@ -365,12 +410,13 @@ void DatasetModel::setState(EditState state, int row)
     m_state = state;
     m_editRow = row;
     if (state == EditState::Browse)
-        m_buffer.clear();
+        clearBuffer();
     if (changed)
         Q_EMIT stateChanged(m_state);
 }
 
-void DatasetModel::dropBuffer()
+void DatasetModel::clearBuffer()
 {
-    cancel();
+    m_changes.clear();
+    m_originals.clear();
 }

@@ -4,11 +4,18 @@
 #include "data/dataset.h"
 
 #include <QAbstractTableModel>
+#include <QMap>
 #include <QPointer>
 
 // A grid's view of a dataset: one row per record, one column per field, and the record being
-// edited or inserted held in a buffer until it is posted. A post that fails keeps the buffer, so
-// the user's typing is never lost: the user can retry or cancel.
+// edited or inserted held in a buffer until it is posted. The buffer holds only the cells the
+// user changed, each with the value the user saw there before; a post writes those cells and no
+// other. A post that fails keeps the buffer, so the user's typing is never lost: the user can
+// retry or cancel.
+//
+// Views edit through Qt's model calls: setData, insertRows, removeRows, submit (post) and revert
+// (cancel); when one of them fails, writeFailed carries the message. The calls that return a
+// Status are for code that tells failures in its own words.
 class DatasetModel final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -36,8 +43,15 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
-    // EditRole only; calls setValue and keeps its message in lastError() when it fails.
+    // EditRole only: setValue.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    // One row only: insertRecord.
+    bool insertRows(int row, int count, const QModelIndex &parent = {}) override;
+    // One row only: deleteRecord.
+    bool removeRows(int row, int count, const QModelIndex &parent = {}) override;
+    // post(); revert() is cancel().
+    bool submit() override;
+    void revert() override;
 
     // Puts a typed value into the buffer, starting an edit of that row when none is open; an
     // open buffer on another row is posted first (and the edit refused if that fails). An empty
@@ -65,29 +79,31 @@ public:
 
     bool isEditable() const;
     QString readOnlyReason() const;
-    QString lastError() const { return m_lastError; }
 
 Q_SIGNALS:
     void stateChanged(DatasetModel::EditState state);
+    // A model call of a view failed; the message is fit to be shown as it stands.
+    void writeFailed(const QString &message);
 
 private:
     int datasetRow(int modelRow) const;
     int modelRow(int datasetRow) const;
     void setState(EditState state, int row);
-    void dropBuffer();
+    void clearBuffer();
     void connectDataset();
     // Writes the pending record before the cursor leaves it for `row`, which follows the rows
     // that move when an empty new record is dropped instead.
     Status postBeforeMovingTo(int &row);
-    // Keeps the message of a failure for lastError(), clears it on success.
-    Status remember(Status status);
+    // Tells a failure of a view's model call.
+    bool reported(const Status &status);
 
     QPointer<Dataset> m_dataset;
     QList<QMetaObject::Connection> m_connections;
     EditState m_state = EditState::Browse;
     int m_editRow = -1;
-    Record m_buffer;
-    QString m_lastError;
+    // The changed cells of the buffer's record by field, and what the user saw there before.
+    QMap<int, QVariant> m_changes;
+    QMap<int, QVariant> m_originals;
     bool m_ownChange = false;
     int m_pendingShift = 0; // how far the buffer's row moves once a record is in or out
     bool m_pendingDrop = false; // the buffer's record is being removed

@@ -244,6 +244,7 @@ Status QueryDataset::open()
         snapshot.tableName = editable->table;
         snapshot.sourceColumns = editable->sourceColumns;
         snapshot.keyColumns = {editable->keyColumn};
+        snapshot.stableKey = ::hasStableKey(db, editable->table);
     } else {
         snapshot.readOnlyReason
             = u"Результат запроса можно только читать: %1."_s.arg(editable.errorMessage());

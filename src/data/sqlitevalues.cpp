@@ -2,6 +2,7 @@
 
 #include "data/sqltext.h"
 
+#include <QRegularExpression>
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
@@ -177,4 +178,25 @@ Result<QString> rowidAlias(sqlite3 *db, const QString &table, const QList<TableC
         return QString();
     }
     return QString();
+}
+
+bool hasStableKey(sqlite3 *db, const QString &table)
+{
+    Statement key(db,
+                  u"SELECT count(*), max(upper(type) = 'INTEGER') FROM pragma_table_info(?1) "
+                  u"WHERE pk > 0"_s);
+    key.bind(table);
+    if (key.step() != SQLITE_ROW || sqlite3_column_int(key.get(), 0) != 1
+        || sqlite3_column_int(key.get(), 1) != 1)
+        return false;
+    // The engine keeps a table's AUTOINCREMENT counter in sqlite_sequence, which exists once
+    // such a table does; the declaration itself says whether this table is one of them.
+    Statement declared(db, u"SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?1"_s);
+    declared.bind(table);
+    if (declared.step() != SQLITE_ROW)
+        return false;
+    const QString sql = columnValue(declared.get(), 0).toString();
+    static const QRegularExpression autoincrement(u"\\bAUTOINCREMENT\\b"_s,
+                                                  QRegularExpression::CaseInsensitiveOption);
+    return autoincrement.match(sql).hasMatch();
 }

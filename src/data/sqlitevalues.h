@@ -61,6 +61,11 @@ QString readFailure(int code, const QString &engineMessage);
 Result<std::optional<QList<TableColumn>>> tableColumns(sqlite3 *db, const QString &table,
                                                        bool *isView);
 
+// Whether the table's rows keep their identity for good: an INTEGER PRIMARY KEY declared
+// AUTOINCREMENT, which VACUUM keeps and the engine never hands to another row. A plain rowid or
+// INTEGER PRIMARY KEY can be renumbered or reused.
+bool hasStableKey(sqlite3 *db, const QString &table);
+
 // A name for the row's identity that no column of the table hides, or an empty text when the
 // table has no rowid; an error (readFailure) when the file could not be read to tell.
 Result<QString> rowidAlias(sqlite3 *db, const QString &table, const QList<TableColumn> &columns);

@@ -96,6 +96,7 @@ Status TableDataset::open()
             = u"У таблицы «%1» нет rowid, строки нельзя изменить."_s.arg(m_tableName);
     else
         snapshot.keyColumns = {alias};
+    snapshot.stableKey = !snapshot.keyColumns.isEmpty() && ::hasStableKey(db, m_tableName);
     snapshot.connection = std::move(connection.value());
     install(std::move(snapshot));
     return Status::success();

@@ -110,12 +110,7 @@ TForm10::TForm10() : TFormBase(windowChrome(10))
     bind(BitBtn2, &QPushButton::clicked, &TForm10::BitBtn2Click);
 }
 
-TForm10::~TForm10()
-{
-    // A record typed into the result and never left is written before the window goes.
-    if (const Status posted = DBGrid1->post(); !posted)
-        MessageBoxes::showDefaultError(posted.errorMessage());
-}
+TForm10::~TForm10() = default;
 
 void TForm10::FormCreate()
 {

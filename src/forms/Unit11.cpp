@@ -157,13 +157,7 @@ TForm11::TForm11() : TFormBase(windowChrome(11))
     bind(BitBtn4, &QPushButton::clicked, &TForm11::BitBtn4Click);
 }
 
-TForm11::~TForm11()
-{
-    // A record typed into a list and never left is written before the lists close.
-    for (DBGrid *grid : {DBGrid1, DBGrid2, DBGrid3, DBGrid4})
-        if (const Status posted = grid->post(); !posted)
-            MessageBoxes::showDefaultError(posted.errorMessage());
-}
+TForm11::~TForm11() = default;
 
 void TForm11::openActiveDatasets()
 {

@@ -1,5 +1,8 @@
 #include "forms/windowset.h"
 
+#include "app/messageboxes.h"
+#include "data/dataset.h"
+#include "data/datasetmodel.h"
 #include "forms/Unit1.h"
 #include "forms/Unit10.h"
 #include "forms/Unit11.h"
@@ -11,6 +14,9 @@
 #include "forms/Unit7.h"
 #include "forms/Unit8.h"
 #include "forms/Unit9.h"
+#include "ui/dbgrid.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -46,6 +52,27 @@ void WindowSet::create()
     } catch (...) {
         destroy();
         throw;
+    }
+}
+
+void WindowSet::postPendingEdits()
+{
+    for (TFormBase *window : std::as_const(m_windows)) {
+        const QList<DBGrid *> grids = window->findChildren<DBGrid *>();
+        for (DBGrid *grid : grids) {
+            const Status posted = grid->post();
+            if (posted)
+                continue;
+            const Dataset *dataset = grid->dataSource() ? grid->dataSource()->dataset() : nullptr;
+            const auto *table = qobject_cast<const TableDataset *>(dataset);
+            const QString where
+                = table ? u"в списке «%1»"_s.arg(table->tableName()) : u"в таблице результата"_s;
+            const QString reason
+                = posted.error().reason.isEmpty() ? posted.errorMessage() : posted.error().reason;
+            MessageBoxes::showDefaultError(
+                u"Программа закрывается, а последнее изменение %1 "
+                u"сохранить не удалось: %2. Это изменение потеряно."_s.arg(where, reason));
+        }
     }
 }
 

@@ -18,6 +18,10 @@ public:
     // A failure that creation does not catch discards every window made so far and is rethrown.
     void create();
 
+    // Writes what is still typed into the grids, before the windows go at the end of the run.
+    // An edit that cannot be saved is lost: a box says so and why, one per grid.
+    void postPendingEdits();
+
     // The windows in creation order.
     const QList<TFormBase *> &windows() const { return m_windows; }
     TFormBase *mainWindow() const { return m_windows.isEmpty() ? nullptr : m_windows.first(); }

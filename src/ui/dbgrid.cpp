@@ -156,11 +156,24 @@ bool confirmDelete()
 } // namespace
 
 // The cell editor: a bare line edit in the column's font and alignment. What it holds goes into
-// the record only when the user typed something.
+// the record, through the model, only when the user typed something. Esc and Ctrl+Delete in the
+// editor are the grid's to handle.
 class GridDelegate final : public QStyledItemDelegate
 {
 public:
-    explicit GridDelegate(DBGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) { }
+    struct Hooks
+    {
+        QColor base; // the editor's background
+        std::function<void(QLineEdit *)> opened;
+        std::function<void(QLineEdit *)> closed;
+        std::function<void(QLineEdit *)> escape;
+        std::function<void(QLineEdit *)> controlDelete;
+        std::function<bool()> keepOpen; // while a box of the grid's own asks the user
+    };
+
+    GridDelegate(QObject *parent, Hooks hooks)
+        : QStyledItemDelegate(parent), m_hooks(std::move(hooks))
+    { }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override
@@ -204,16 +217,15 @@ public:
         editor->setFont(index.data(Qt::FontRole).value<QFont>());
         editor->setAlignment(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()));
         QPalette palette = editor->palette();
-        palette.setColor(QPalette::Base, m_grid->options().color);
+        palette.setColor(QPalette::Base, m_hooks.base);
         editor->setPalette(palette);
-        m_grid->m_editor = editor;
+        m_hooks.opened(editor);
         return editor;
     }
 
     void destroyEditor(QWidget *editor, const QModelIndex &index) const override
     {
-        if (m_grid->m_editor == editor)
-            m_grid->m_editor.clear();
+        m_hooks.closed(static_cast<QLineEdit *>(editor));
         QStyledItemDelegate::destroyEditor(editor, index);
     }
 
@@ -227,33 +239,31 @@ public:
         line->setText(text);
     }
 
-    void setModelData(QWidget *editor, QAbstractItemModel *,
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
                       const QModelIndex &index) const override
     {
         auto *line = static_cast<QLineEdit *>(editor);
         if (!line->isModified())
             return;
-        line->setModified(false);
-        m_grid->writeCell(index, line->text());
+        if (model->setData(index, line->text(), Qt::EditRole))
+            line->setModified(false);
     }
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override
     {
         auto *line = qobject_cast<QLineEdit *>(object);
+        // The focus the confirmation of a delete takes away is not the user leaving the cell.
+        if (line && event->type() == QEvent::FocusOut && m_hooks.keepOpen())
+            return false;
         if (line && event->type() == QEvent::KeyPress) {
             const auto *key = static_cast<QKeyEvent *>(event);
             if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
-                // The first Esc drops the cell's typing; with none, the record's edit goes too.
-                const bool typed = line->isModified();
-                Q_EMIT closeEditor(line, QAbstractItemDelegate::RevertModelCache);
-                if (!typed)
-                    m_grid->cancelRecord();
+                m_hooks.escape(line);
                 return true;
             }
             if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::ControlModifier) {
-                Q_EMIT closeEditor(line, QAbstractItemDelegate::RevertModelCache);
-                m_grid->deleteCurrent();
+                m_hooks.controlDelete(line);
                 return true;
             }
         }
@@ -261,7 +271,7 @@ protected:
     }
 
 private:
-    DBGrid *m_grid;
+    Hooks m_hooks;
 };
 
 DBGrid::DBGrid(QWidget *parent, const QRect &geometry, const Options &options)
@@ -273,8 +283,10 @@ DBGrid::DBGrid(QWidget *parent, const QRect &geometry, const Options &options)
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
+    // No delayed edit on a click of the current cell: while Qt waits to tell it from a double
+    // click, typed keys would not reach the cell (mouseReleaseEvent opens the editor at once).
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
-                    | QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+                    | QAbstractItemView::EditKeyPressed);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setWordWrap(false);
     setCornerButtonEnabled(false);
@@ -307,11 +319,31 @@ DBGrid::DBGrid(QWidget *parent, const QRect &geometry, const Options &options)
     if (auto *corner = findChild<QAbstractButton *>())
         corner->installEventFilter(this);
 
-    m_delegate = new GridDelegate(this);
+    GridDelegate::Hooks hooks;
+    hooks.base = options.color;
+    hooks.opened = [this](QLineEdit *editor) { m_editor = editor; };
+    hooks.closed = [this](QLineEdit *editor) {
+        if (m_editor == editor)
+            m_editor.clear();
+    };
+    hooks.escape = [this](QLineEdit *editor) {
+        // The first Esc drops the cell's typing; with none, the record's edit goes too.
+        const bool typed = editor->isModified();
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+        if (!typed)
+            cancelRecord();
+    };
+    hooks.controlDelete = [this](QLineEdit *) { deleteCurrent(); };
+    hooks.keepOpen = [this] { return m_confirming; };
+    m_delegate = new GridDelegate(this, std::move(hooks));
     setItemDelegate(m_delegate);
 
     m_columns = new GridColumnModel({options.font, options.titleFont}, this);
     setModel(m_columns);
+    // The view submits its model whenever the current row changes (QAbstractItemView ties
+    // currentRowChanged to submit); the grid posts the row itself when it is left, and a failure
+    // keeps the cursor there.
+    disconnect(selectionModel(), &QItemSelectionModel::currentRowChanged, m_columns, nullptr);
     connect(m_columns, &GridColumnModel::columnsRebuilt, this, &DBGrid::applyColumns);
     connect(m_columns, &QAbstractItemModel::headerDataChanged, this,
             [this](Qt::Orientation orientation) {
@@ -335,9 +367,30 @@ void DBGrid::setDataSource(DatasetModel *source)
     if (DatasetModel *old = m_columns->source())
         disconnect(old, nullptr, this, nullptr);
     m_columns->setSource(source);
-    if (source)
+    if (source) {
         connect(source, &DatasetModel::stateChanged, verticalHeader()->viewport(),
                 qOverload<>(&QWidget::update));
+        connect(source, &DatasetModel::writeFailed, this, &DBGrid::writeFailed);
+    }
+}
+
+void DBGrid::writeFailed(const QString &message)
+{
+    if (m_collecting) {
+        m_failure = message;
+        return;
+    }
+    // A failure while the editor hands its text over: the box waits until that is done.
+    QTimer::singleShot(0, this, [this, message] { showError(message); });
+}
+
+bool DBGrid::call(const std::function<bool()> &modelCall)
+{
+    m_failure.clear();
+    ++m_collecting;
+    const bool ok = modelCall();
+    --m_collecting;
+    return ok;
 }
 
 DatasetModel *DBGrid::dataSource() const
@@ -423,7 +476,11 @@ DBGrid::Indicator DBGrid::indicator(int row) const
 
 Status DBGrid::post()
 {
-    closeOpenEditor(true);
+    if (!call([this] {
+            closeOpenEditor(true);
+            return m_failure.isEmpty();
+        }))
+        return makeError(m_failure);
     DatasetModel *source = dataSource();
     if (!source)
         return {};
@@ -466,6 +523,21 @@ bool DBGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
     if (index.isValid() && m_columns->sourceColumn(index.column()) < 0)
         return false;
     return QTableView::edit(index, trigger, event);
+}
+
+void DBGrid::keyboardSearch(const QString &)
+{
+    // Typed letters go into the current cell; they never move the cursor to a row they begin.
+}
+
+void DBGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // The record is posted or cancelled by the grid's own rules (leaving the row, Esc), never
+    // because a cell's editor closed.
+    if (hint == QAbstractItemDelegate::SubmitModelCache
+        || hint == QAbstractItemDelegate::RevertModelCache)
+        hint = QAbstractItemDelegate::NoHint;
+    QTableView::closeEditor(editor, hint);
 }
 
 void DBGrid::keyPressEvent(QKeyEvent *event)
@@ -529,13 +601,25 @@ void DBGrid::mousePressEvent(QMouseEvent *event)
     if (target.isValid() && source && source->state() != DatasetModel::EditState::Browse
         && source->editRow() != target.row()) {
         closeOpenEditor(true);
-        const Status status = source->post();
-        if (!status) {
-            showError(status.errorMessage());
+        if (!call([this] { return m_columns->submit(); })) {
+            showError(m_failure);
             return;
         }
     }
+    m_pressedCurrent = event->button() == Qt::LeftButton && target.isValid()
+        && target == currentIndex() && !m_editor;
     QTableView::mousePressEvent(event);
+}
+
+void DBGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool again = m_pressedCurrent && event->button() == Qt::LeftButton
+        && indexAt(event->position().toPoint()) == currentIndex();
+    m_pressedCurrent = false;
+    QTableView::mouseReleaseEvent(event);
+    // A click on the current cell starts editing it at once.
+    if (again && !m_editor && currentIndex().isValid())
+        edit(currentIndex(), EditKeyPressed, nullptr);
 }
 
 void DBGrid::focusOutEvent(QFocusEvent *event)
@@ -575,9 +659,9 @@ bool DBGrid::leaveRow(int row)
     DatasetModel *source = dataSource();
     if (!source || source->state() == DatasetModel::EditState::Browse || source->editRow() == row)
         return true;
-    const Status status = source->post();
-    if (status)
+    if (call([this] { return m_columns->submit(); }))
         return true;
+    const QString message = m_failure;
     // The typing stays in its row, and so does the cursor.
     const int editRow = source->editRow();
     if (editRow >= 0) {
@@ -587,7 +671,7 @@ bool DBGrid::leaveRow(int row)
             QItemSelectionModel::ClearAndSelect);
         m_restoring = false;
     }
-    showError(status.errorMessage());
+    showError(message);
     return false;
 }
 
@@ -606,9 +690,9 @@ void DBGrid::insertAt(int row)
 {
     closeOpenEditor(true);
     DatasetModel *source = dataSource();
-    const Status status = source->insertRecord(std::min(row, m_columns->rowCount()));
-    if (!status) {
-        showError(status.errorMessage());
+    const int at = std::min(row, m_columns->rowCount());
+    if (!call([this, at] { return m_columns->insertRows(at, 1); })) {
+        showError(m_failure);
         return;
     }
     moveTo(source->editRow());
@@ -622,9 +706,8 @@ void DBGrid::appendAfterLast()
     if (source->state() == DatasetModel::EditState::Insert && source->editRow() == last
         && !source->isModified())
         return;
-    const Status status = source->appendRecord();
-    if (!status) {
-        showError(status.errorMessage());
+    if (!call([this] { return m_columns->insertRows(m_columns->rowCount(), 1); })) {
+        showError(m_failure);
         return;
     }
     moveTo(source->editRow());
@@ -633,37 +716,29 @@ void DBGrid::appendAfterLast()
 void DBGrid::deleteCurrent()
 {
     const int row = currentIndex().row();
-    DatasetModel *source = dataSource();
-    if (row < 0 || !source)
+    if (row < 0 || !dataSource())
         return;
+    // Cancel leaves everything as it was, the typing in an open cell included.
+    m_confirming = true;
+    const bool confirmed = confirmDelete();
+    m_confirming = false;
+    if (!confirmed) {
+        if (m_editor) {
+            activateWindow();
+            m_editor->setFocus(Qt::OtherFocusReason);
+        }
+        return;
+    }
     closeOpenEditor(false);
-    if (!confirmDelete())
-        return;
-    const Status status = source->deleteRecord(row);
-    if (!status)
-        showError(status.errorMessage());
+    if (!call([this, row] { return m_columns->removeRows(row, 1); }))
+        showError(m_failure);
 }
 
 void DBGrid::cancelRecord()
 {
     closeOpenEditor(false);
-    if (DatasetModel *source = dataSource())
-        source->cancel();
+    m_columns->revert();
     verticalHeader()->viewport()->update();
-}
-
-void DBGrid::writeCell(const QModelIndex &index, const QString &text)
-{
-    DatasetModel *source = dataSource();
-    const int field = m_columns->sourceColumn(index.column());
-    if (!source || field < 0)
-        return;
-    const Status status = source->setValue(index.row(), field, text);
-    if (!status) {
-        // Called while the editor hands its text over: the box waits until that is done.
-        const QString message = status.errorMessage();
-        QTimer::singleShot(0, this, [this, message] { showError(message); });
-    }
 }
 
 void DBGrid::showError(const QString &message)

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableView>
+#include <functional>
 
 class GridDelegate;
 
@@ -65,22 +66,25 @@ public:
     // failure keeps the record as typed.
     Status post();
 
+    // Off: typed letters never move the cursor.
+    void keyboardSearch(const QString &search) override;
+
 Q_SIGNALS:
     // The columns were made anew (the dataset opened or closed).
     void columnsRebuilt();
 
 protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    friend class GridDelegate;
-
     bool isActive() const;
     bool isEditable() const;
     void applyColumns();
@@ -93,7 +97,10 @@ private:
     void appendAfterLast();
     void deleteCurrent();
     void cancelRecord();
-    void writeCell(const QModelIndex &index, const QString &text);
+    // A failure of the model, by its signal: kept while call() runs, shown otherwise.
+    void writeFailed(const QString &message);
+    // Runs a model call and keeps the message of a failure it reports in m_failure.
+    bool call(const std::function<bool()> &modelCall);
     void showError(const QString &message);
     void moveTo(int row);
     void paintCorner(QWidget *corner);
@@ -102,6 +109,10 @@ private:
     GridColumnModel *m_columns = nullptr;
     GridDelegate *m_delegate = nullptr;
     QPointer<QLineEdit> m_editor;
+    QString m_failure;
+    int m_collecting = 0;
     bool m_restoring = false;
     bool m_removingRows = false;
+    bool m_pressedCurrent = false;
+    bool m_confirming = false;
 };

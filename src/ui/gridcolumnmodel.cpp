@@ -305,3 +305,30 @@ Qt::ItemFlags GridColumnModel::flags(const QModelIndex &index) const
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     return m_source->flags(source);
 }
+
+bool GridColumnModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    const QModelIndex source = sourceIndex(index);
+    return source.isValid() && m_source->setData(source, value, role);
+}
+
+bool GridColumnModel::insertRows(int row, int count, const QModelIndex &parent)
+{
+    return m_source && !parent.isValid() && m_source->insertRows(row, count);
+}
+
+bool GridColumnModel::removeRows(int row, int count, const QModelIndex &parent)
+{
+    return m_source && !parent.isValid() && m_source->removeRows(row, count);
+}
+
+bool GridColumnModel::submit()
+{
+    return !m_source || m_source->submit();
+}
+
+void GridColumnModel::revert()
+{
+    if (m_source)
+        m_source->revert();
+}

@@ -70,6 +70,12 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Edits pass to the source as they are; its writeFailed tells what went wrong.
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    bool insertRows(int row, int count, const QModelIndex &parent = {}) override;
+    bool removeRows(int row, int count, const QModelIndex &parent = {}) override;
+    bool submit() override;
+    void revert() override;
 
 Q_SIGNALS:
     // The columns were made or bound anew (the dataset opened or closed, columns declared).

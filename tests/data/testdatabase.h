@@ -147,3 +147,18 @@ INSERT INTO "Платная форма" VALUES ('Гловина', 'Ладия', 
 INSERT INTO "305" VALUES (1, 'Колымова', 'Велина', 'ж', 1994), (2, 'Пасторен', 'Умила', 'ж', 1995), (3, 'Гловина', 'Ладия', 'ж', 1996), (4, 'Варенов', 'Ростислан', 'м', 1995), (5, 'Иванова', 'Ладия', 'ж', 1996);
 )";
 }
+
+// The girls' list with the rows of groupListsSql, either as it stands (the rowid its only
+// identity) or with a stable key, "Код" INTEGER PRIMARY KEY AUTOINCREMENT, as in the sample.
+inline QString girlsSql(bool stableKey)
+{
+    const QString key
+        = stableKey ? QStringLiteral("\"Код\" INTEGER PRIMARY KEY AUTOINCREMENT, ") : QString();
+    return QStringLiteral("CREATE TABLE \"Список девочек\" (") + key
+        + QStringLiteral("\"Фамилия\" TEXT(255), \"Имя\" TEXT(255), \"Национальность\" "
+                         "TEXT(255), \"Пол\" TEXT(255));"
+                         "INSERT INTO \"Список девочек\" (\"Фамилия\", \"Имя\", "
+                         "\"Национальность\", \"Пол\") VALUES ('Колымова', 'Велина', 'русская', "
+                         "'ж'), ('Пасторен', 'Умила', 'русская', 'ж'), ('Гловина', 'Ладия', "
+                         "'русская', 'ж');");
+}

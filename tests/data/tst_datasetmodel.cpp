@@ -219,27 +219,33 @@ void TestDatasetModel::deleteOfNewRecordOnlyDropsIt()
 
 void TestDatasetModel::failedPostKeepsTheBuffer()
 {
+    // The list has only its rowid, which another program may renumber or reuse: a row that
+    // differs from what was read is never written, and never read into the record either.
     OtherProgram other(file());
     QVERIFY(other.exec(u"UPDATE \"Бюджетная форма\" SET Форма = 'платная' WHERE rowid = 1;"_s));
 
+    QSignalSpy failures(m_model.get(), &DatasetModel::writeFailed);
     QVERIFY(m_model->setValue(0, 1, u"Велина Сергеевна"_s).ok());
-    const Status posted = m_model->post();
-    QVERIFY(!posted.ok());
-    QCOMPARE(m_model->lastError(), posted.errorMessage());
-    QVERIFY(posted.errorMessage().contains(u"другая программа изменила эту строку"_s));
-    // The typing is still there, over the values now read from the file.
+    QVERIFY(!m_model->submit());
+    QCOMPARE(failures.count(), 1);
+    const QString message = failures.first().first().toString();
+    QVERIFY2(message.contains(u"пока она была на экране, другая программа изменила её в файле"_s),
+             qPrintable(message));
+    QVERIFY2(!message.contains(u"правк"_s), qPrintable(message));
+    // The typing is still there; the row is not read anew.
     QCOMPARE(m_model->state(), DatasetModel::EditState::Edit);
     QCOMPARE(m_model->data(m_model->index(0, 1)).toString(), u"Велина Сергеевна"_s);
+    QCOMPARE(m_model->data(m_model->index(0, 2)).toString(), u"бюджетная"_s);
     QCOMPARE(other.value(u"SELECT Имя || Форма FROM \"Бюджетная форма\" WHERE rowid = 1"_s),
              u"Велинаплатная"_s);
 
-    // Pressing Esc shows the file's values; typing again and posting writes over them.
-    m_model->cancel();
-    QCOMPARE(m_model->data(m_model->index(0, 2)).toString(), u"платная"_s);
-    QVERIFY(m_model->setValue(0, 1, u"Велина Сергеевна"_s).ok());
-    QVERIFY(m_model->post().ok());
+    // A retry does not write over the other program's change either; Esc drops the typing.
+    QVERIFY(!m_model->post().ok());
     QCOMPARE(other.value(u"SELECT Имя || Форма FROM \"Бюджетная форма\" WHERE rowid = 1"_s),
-             u"Велина Сергеевнаплатная"_s);
+             u"Велинаплатная"_s);
+    m_model->revert();
+    QCOMPARE(m_model->state(), DatasetModel::EditState::Browse);
+    QCOMPARE(m_model->data(m_model->index(0, 1)).toString(), u"Велина"_s);
 }
 
 void TestDatasetModel::failedPostBlocksMovingOn()
@@ -265,9 +271,13 @@ void TestDatasetModel::failedPostBlocksMovingOn()
 
 void TestDatasetModel::textLengthLimit()
 {
+    QSignalSpy failures(m_model.get(), &DatasetModel::writeFailed);
     QVERIFY(m_model->setData(m_model->index(0, 0), QString(255, u'ж')));
+    QCOMPARE(failures.count(), 0);
     QVERIFY(!m_model->setData(m_model->index(0, 1), QString(256, u'ж')));
-    QVERIFY2(m_model->lastError().contains(u"255"_s), qPrintable(m_model->lastError()));
+    QCOMPARE(failures.count(), 1);
+    QVERIFY2(failures.first().first().toString().contains(u"255"_s),
+             qPrintable(failures.first().first().toString()));
     QCOMPARE(m_model->data(m_model->index(0, 1)).toString(), u"Велина"_s);
     QVERIFY(m_model->post().ok());
     QCOMPARE(fileValue(u"SELECT length(Фамилия) || Имя FROM \"Бюджетная форма\" WHERE rowid = 1"_s),
@@ -287,9 +297,11 @@ void TestDatasetModel::readOnlyQuerySaysWhy()
     QCOMPARE(model.rowCount(), 1);
     QCOMPARE(model.data(model.index(0, 0)), QVariant(qlonglong(5)));
     QVERIFY(!(model.flags(model.index(0, 0)) & Qt::ItemIsEditable));
+    QSignalSpy failures(&model, &DatasetModel::writeFailed);
     QVERIFY(!model.setData(model.index(0, 0), u"6"_s));
-    QVERIFY2(model.lastError().contains(u"итоговая функция count()"_s),
-             qPrintable(model.lastError()));
+    QCOMPARE(failures.count(), 1);
+    QVERIFY2(failures.first().first().toString().contains(u"итоговая функция count()"_s),
+             qPrintable(failures.first().first().toString()));
     QVERIFY(!model.insertRecord(0).ok());
     QVERIFY(!model.deleteRecord(0).ok());
     QCOMPARE(model.rowCount(), 1);

@@ -315,14 +315,20 @@ void TestQueryDataset::numbersTypedIntoNumericFields()
     QVERIFY(dataset->updateRecord(0, {u"Колымова"_s, u"1993"_s}).ok());
     QCOMPARE(dataset->value(0, 1), QVariant(qlonglong(1993)));
 
-    QVERIFY(dataset->updateRecord(2, {u"Гловина"_s, u"1996,5"_s}).ok());
-    QCOMPARE(dataset->value(2, 1), QVariant(1996.5));
+    // Год is a whole-number field: a fraction is refused, naming the field.
+    const Status fraction = dataset->updateRecord(2, {u"Гловина"_s, u"1996,5"_s});
+    QVERIFY(!fraction.ok());
+    QVERIFY2(fraction.errorMessage().contains(u"в поле «Год» можно записать только целое число"_s),
+             qPrintable(fraction.errorMessage()));
+    QCOMPARE(dataset->value(2, 1), QVariant(qlonglong(1996)));
+    QVERIFY(dataset->updateRecord(2, {u"Гловина"_s, u" 1997 "_s}).ok());
+    QCOMPARE(dataset->value(2, 1), QVariant(qlonglong(1997)));
     QVERIFY(dataset->updateRecord(2, {u"Гловина"_s, u" 1996 "_s}).ok());
     QCOMPARE(dataset->value(2, 1), QVariant(qlonglong(1996)));
 
     const Status refused = dataset->updateRecord(1, {u"Пасторен"_s, u"девяносто"_s});
     QVERIFY(!refused.ok());
-    QVERIFY2(refused.errorMessage().contains(u"только число"_s),
+    QVERIFY2(refused.errorMessage().contains(u"только целое число"_s),
              qPrintable(refused.errorMessage()));
 
     OtherProgram other(file());

@@ -43,7 +43,20 @@ void TestSampleDatabase::listsOpen()
         QVERIFY2(opened.ok(), qPrintable(opened.ok() ? QString() : opened.errorMessage()));
         QVERIFY(dataset.recordCount() > 0);
         QVERIFY(dataset.canModify());
+        // Each record keeps its identity whatever another program does to the list; the key
+        // itself is not one of the fields shown.
+        QVERIFY2(dataset.hasStableKey(), qPrintable(list.tableName));
+        QCOMPARE(dataset.fieldNames(), list.fieldNames);
     }
+    QueryDataset group(u"ADOQuery1"_s);
+    group.setConnectionString(u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\""_s + m_file
+                              + u"\";Persist Security Info=False"_s);
+    group.addSqlLine(u"SELECT Код, Фамилия, Год"_s);
+    group.addSqlLine(u"FROM [305]"_s);
+    const Status opened = group.open();
+    QVERIFY2(opened.ok(), qPrintable(opened.ok() ? QString() : opened.errorMessage()));
+    QVERIFY(group.canModify());
+    QVERIFY(group.hasStableKey());
 }
 
 void TestSampleDatabase::groupTable()

@@ -24,9 +24,15 @@ private Q_SLOTS:
     void readsRowsPresentAtOpening();
     void anotherProgramWritesWhileOpen();
     void updateWritesOnlyThatRow();
+    void updateAfterAnotherProgramChangedTheRow_data();
     void updateAfterAnotherProgramChangedTheRow();
+    void bothChangedTheSameField();
+    void updateAfterAnotherProgramRemovedTheRow_data();
     void updateAfterAnotherProgramRemovedTheRow();
+    void deleteChecksTheRowToo_data();
     void deleteChecksTheRowToo();
+    void insertTheFileIgnores_data();
+    void insertTheFileIgnores();
     void textLengthLimit_data();
     void textLengthLimit();
     void longTextOfAnotherProgramDoesNotBlockEdits();
@@ -186,53 +192,124 @@ void TestTableDataset::updateWritesOnlyThatRow()
     QVERIFY(dataset->updateRecord(0, dataset->record(0)).ok());
 }
 
+void TestTableDataset::updateAfterAnotherProgramChangedTheRow_data()
+{
+    QTest::addColumn<bool>("stableKey");
+    QTest::newRow("stable key") << true;
+    QTest::newRow("rowid only") << false;
+}
+
 void TestTableDataset::updateAfterAnotherProgramChangedTheRow()
 {
-    QVERIFY(makeDatabase(file(), QString::fromUtf8(groupListsSql())));
+    QFETCH(bool, stableKey);
+    QVERIFY(makeDatabase(file(), girlsSql(stableKey)));
     const auto dataset = girls();
     QVERIFY(dataset->open().ok());
+    QCOMPARE(dataset->hasStableKey(), stableKey);
 
     OtherProgram other(file());
     QVERIFY(other.exec(u"UPDATE \"Список девочек\" SET Пол = 'жен.' WHERE rowid = 2;"_s));
 
+    // The user changed Национальность only.
     const Record mine = {u"Пасторен"_s, u"Умила"_s, u"украинка"_s, u"ж"_s};
     const Status first = dataset->updateRecord(1, mine);
+    if (stableKey) {
+        // The record is known for sure, and the other program changed another field: the change
+        // goes in, and the other program's stays.
+        QVERIFY2(first.ok(), qPrintable(first.ok() ? QString() : first.errorMessage()));
+        QCOMPARE(other.value(u"SELECT Национальность || Пол FROM \"Список девочек\" WHERE rowid = "
+                             u"2"_s),
+                 u"украинкажен."_s);
+        QCOMPARE(dataset->value(1, 3).toString(), u"жен."_s);
+        return;
+    }
+    // Without a key the row may be another record by now: nothing is written or read into it.
     QVERIFY(!first.ok());
-    QVERIFY2(first.errorMessage().startsWith(u"ADOTable1: Запись не сохранена: другая программа "
-                                             u"изменила эту строку"_s),
+    QVERIFY2(first.errorMessage().startsWith(u"ADOTable1: Запись не сохранена: пока она была на "
+                                             u"экране, другая программа изменила её в файле"_s),
              qPrintable(first.errorMessage()));
-    // The other program's change survives, and the record now shows it.
+    QCOMPARE(dataset->value(1, 3).toString(), u"ж"_s);
+    QVERIFY(!dataset->updateRecord(1, mine).ok());
     QCOMPARE(other.value(u"SELECT Национальность || Пол FROM \"Список девочек\" WHERE rowid = 2"_s),
              u"русскаяжен."_s);
-    QCOMPARE(dataset->value(1, 3).toString(), u"жен."_s);
+}
 
-    // Knowing what is there now, the user's retry goes through.
-    QVERIFY(dataset->updateRecord(1, mine).ok());
-    QCOMPARE(other.value(u"SELECT Национальность || Пол FROM \"Список девочек\" WHERE rowid = 2"_s),
-             u"украинкаж"_s);
+void TestTableDataset::bothChangedTheSameField()
+{
+    QVERIFY(makeDatabase(file(), girlsSql(true)));
+    const auto dataset = girls();
+    QVERIFY(dataset->open().ok());
+    OtherProgram other(file());
+    QVERIFY(
+        other.exec(u"UPDATE \"Список девочек\" SET Имя = 'Ума', Пол = 'жен.' WHERE Код = 2;"_s));
+
+    const QList<Dataset::FieldChange> mine = {{1, u"Умила Петровна"_s, u"Умила"_s}};
+    const Status first = dataset->updateRecord(1, mine);
+    QVERIFY(!first.ok());
+    // Both values are named; the record now holds the file's.
+    QVERIFY2(first.errorMessage().contains(u"в поле «Имя» в файле теперь «Ума», у вас — «Умила "
+                                           u"Петровна»"_s),
+             qPrintable(first.errorMessage()));
+    QCOMPARE(dataset->value(1, 1).toString(), u"Ума"_s);
+    QCOMPARE(dataset->value(1, 3).toString(), u"жен."_s);
+    QCOMPARE(other.value(u"SELECT Имя FROM \"Список девочек\" WHERE Код = 2"_s), u"Ума"_s);
+
+    // A further post against what the user has now seen writes on purpose.
+    const QList<Dataset::FieldChange> again = {{1, u"Умила Петровна"_s, u"Ума"_s}};
+    QVERIFY(dataset->updateRecord(1, again).ok());
+    QCOMPARE(other.value(u"SELECT Имя || Пол FROM \"Список девочек\" WHERE Код = 2"_s),
+             u"Умила Петровнажен."_s);
+}
+
+void TestTableDataset::updateAfterAnotherProgramRemovedTheRow_data()
+{
+    QTest::addColumn<bool>("stableKey");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("stable key")
+        << true << u"пока она была на экране, другая программа удалила её из файла"_s;
+    QTest::newRow("rowid only")
+        << false << u"пока она была на экране, другая программа изменила её в файле"_s;
 }
 
 void TestTableDataset::updateAfterAnotherProgramRemovedTheRow()
 {
-    QVERIFY(makeDatabase(file(), QString::fromUtf8(groupListsSql())));
+    QFETCH(bool, stableKey);
+    QFETCH(QString, reason);
+    QVERIFY(makeDatabase(file(), girlsSql(stableKey)));
     const auto dataset = girls();
     QVERIFY(dataset->open().ok());
 
+    // The last row goes, and a new one comes: without a stable key it takes the same rowid.
     OtherProgram other(file());
-    QVERIFY(other.exec(u"DELETE FROM \"Список девочек\" WHERE rowid = 2;"_s));
+    QVERIFY(other.exec(u"DELETE FROM \"Список девочек\" WHERE rowid = 3;"
+                       u"INSERT INTO \"Список девочек\" (Фамилия, Имя, Национальность, Пол) "
+                       u"VALUES ('Сафина', 'Айгуль', 'татарка', 'ж');"_s));
+    QCOMPARE(other.value(u"SELECT rowid FROM \"Список девочек\" WHERE Фамилия = 'Сафина'"_s),
+             stableKey ? u"4"_s : u"3"_s);
 
     const Status written
-        = dataset->updateRecord(1, {u"Пасторен"_s, u"Умила"_s, u"русская"_s, u"м"_s});
+        = dataset->updateRecord(2, {u"Гловина"_s, u"Ладия"_s, u"русская"_s, u"м"_s});
     QVERIFY(!written.ok());
-    QVERIFY2(written.errorMessage().contains(u"другая программа удалила эту строку"_s),
-             qPrintable(written.errorMessage()));
-    QCOMPARE(other.value(u"SELECT count(*) FROM \"Список девочек\""_s), u"2"_s);
+    QVERIFY2(written.errorMessage().contains(reason), qPrintable(written.errorMessage()));
     QCOMPARE(other.value(u"SELECT count(*) FROM \"Список девочек\" WHERE Пол = 'м'"_s), u"0"_s);
+    QCOMPARE(dataset->value(2, 0).toString(), u"Гловина"_s);
+    // Nor does a delete reach the new student.
+    QVERIFY(stableKey ? dataset->deleteRecord(2).ok() : !dataset->deleteRecord(2).ok());
+    QCOMPARE(other.value(u"SELECT count(*) FROM \"Список девочек\" WHERE Фамилия = 'Сафина'"_s),
+             u"1"_s);
+}
+
+void TestTableDataset::deleteChecksTheRowToo_data()
+{
+    QTest::addColumn<bool>("stableKey");
+    QTest::newRow("stable key") << true;
+    QTest::newRow("rowid only") << false;
 }
 
 void TestTableDataset::deleteChecksTheRowToo()
 {
-    QVERIFY(makeDatabase(file(), QString::fromUtf8(groupListsSql())));
+    QFETCH(bool, stableKey);
+    QVERIFY(makeDatabase(file(), girlsSql(stableKey)));
     const auto dataset = girls();
     QVERIFY(dataset->open().ok());
 
@@ -240,21 +317,68 @@ void TestTableDataset::deleteChecksTheRowToo()
     QVERIFY(other.exec(u"UPDATE \"Список девочек\" SET Имя = 'Велина-Мария' WHERE rowid = 1;"
                        u"DELETE FROM \"Список девочек\" WHERE rowid = 3;"_s));
 
-    // A row changed meanwhile is not deleted unseen.
+    // A row changed meanwhile is not deleted unseen, and the message is about deleting.
     const Status changed = dataset->deleteRecord(0);
     QVERIFY(!changed.ok());
-    QVERIFY(changed.errorMessage().contains(u"изменила эту строку"_s));
+    QVERIFY2(changed.errorMessage().startsWith(u"ADOTable1: Запись не удалена: "_s),
+             qPrintable(changed.errorMessage()));
     QCOMPARE(other.value(u"SELECT count(*) FROM \"Список девочек\""_s), u"2"_s);
     QCOMPARE(dataset->recordCount(), 3);
+    if (!stableKey) {
+        // Nothing is read anew or deleted by guess.
+        QCOMPARE(dataset->value(0, 1).toString(), u"Велина"_s);
+        QVERIFY(!dataset->deleteRecord(0).ok());
+        QVERIFY(!dataset->deleteRecord(2).ok());
+        QCOMPARE(other.value(u"SELECT count(*) FROM \"Список девочек\""_s), u"2"_s);
+        return;
+    }
+    QVERIFY2(changed.errorMessage().contains(u"теперь в строке данные из файла. Если запись всё "
+                                             u"равно нужно удалить, снова нажмите Ctrl+Delete."_s),
+             qPrintable(changed.errorMessage()));
+    QCOMPARE(dataset->value(0, 1).toString(), u"Велина-Мария"_s);
 
-    // A row already gone is gone, as asked.
+    // A record already gone is gone, as asked.
     QVERIFY(dataset->deleteRecord(2).ok());
     QCOMPARE(dataset->recordCount(), 2);
 
-    // Once seen, the changed row can be deleted.
+    // Once seen, the changed record can be deleted.
     QVERIFY(dataset->deleteRecord(0).ok());
     QCOMPARE(other.rows(u"SELECT Фамилия FROM \"Список девочек\""_s),
              (QList<QStringList>{{u"Пасторен"_s}}));
+}
+
+void TestTableDataset::insertTheFileIgnores_data()
+{
+    QTest::addColumn<QString>("rule");
+    QTest::newRow("unique, on conflict ignore") << QString();
+    QTest::newRow("trigger ignores")
+        << u"CREATE TRIGGER never BEFORE INSERT ON \"Список девочек\" WHEN NEW.Фамилия = "
+           u"'Колымова' BEGIN SELECT RAISE(IGNORE); END;"_s;
+}
+
+void TestTableDataset::insertTheFileIgnores()
+{
+    QFETCH(QString, rule);
+    QVERIFY(makeDatabase(file(),
+                         u"CREATE TABLE \"Список девочек\" (Фамилия TEXT UNIQUE ON CONFLICT "
+                         u"IGNORE, Имя TEXT, Национальность TEXT, Пол TEXT);"
+                         u"INSERT INTO \"Список девочек\" VALUES ('Колымова', 'Велина', 'русская', "
+                         u"'ж'), ('Пасторен', 'Умила', 'русская', 'ж');"_s
+                             + rule));
+    const auto dataset = girls();
+    QVERIFY(dataset->open().ok());
+    const Status inserted
+        = dataset->insertRecord(2, {u"Колымова"_s, u"Анна"_s, u"русская"_s, u"ж"_s});
+    QVERIFY(!inserted.ok());
+    QVERIFY2(inserted.errorMessage().startsWith(u"ADOTable1: Запись не сохранена"_s),
+             qPrintable(inserted.errorMessage()));
+    QCOMPARE(dataset->recordCount(), 2);
+    OtherProgram other(file());
+    QCOMPARE(other.rows(u"SELECT Имя FROM \"Список девочек\" ORDER BY rowid"_s),
+             (QList<QStringList>{{u"Велина"_s}, {u"Умила"_s}}));
+    // The record shown stays the one it was: editing row 0 changes Колымова alone.
+    QVERIFY(dataset->updateRecord(0, {u"Колымова"_s, u"Велина"_s, u"русская"_s, u"ж."_s}).ok());
+    QCOMPARE(other.value(u"SELECT count(*) FROM \"Список девочек\" WHERE Пол = 'ж.'"_s), u"1"_s);
 }
 
 void TestTableDataset::textLengthLimit_data()
@@ -517,7 +641,9 @@ void TestTableDataset::writeToAFaultyFile()
         break;
     }
     QVERIFY(!written.ok());
-    QVERIFY2(written.errorMessage().startsWith(u"ADOTable1: Запись не сохранена: "_s),
+    QVERIFY2(written.errorMessage().startsWith(write == Write::Delete
+                                                   ? u"ADOTable1: Запись не удалена: "_s
+                                                   : u"ADOTable1: Запись не сохранена: "_s),
              qPrintable(written.errorMessage()));
     QVERIFY2(written.errorMessage().contains(reason), qPrintable(written.errorMessage()));
     // Neither the engine's English nor a reason that belongs to another fault.

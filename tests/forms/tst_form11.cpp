@@ -88,6 +88,7 @@ private Q_SLOTS:
     void editReachesTheFile_data();
     void editReachesTheFile();
     void editLeftInARowIsWrittenAtTheEnd();
+    void editThatCannotBeSavedAtTheEnd();
 
     void failedListsAtStartUp();
     void noDatabaseAtStartUp();
@@ -477,11 +478,52 @@ void TestForm11::editLeftInARowIsWrittenAtTheEnd()
     QVERIFY(OtherProgram(file).value(u"SELECT \"Имя\" FROM \"Список девочек\" ORDER BY rowid"_s)
             != u"Незаконченная"_s);
     m_form = nullptr;
+    // The program's last step before its windows go.
+    windows->postPendingEdits();
     windows.reset();
     QDir::setCurrent(previous);
     const OtherProgram other(file);
     QCOMPARE(other.value(u"SELECT \"Имя\" FROM \"Список девочек\" ORDER BY rowid"_s),
              u"Незаконченная"_s);
+}
+
+void TestForm11::editThatCannotBeSavedAtTheEnd()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"305.mdb"_s);
+    QVERIFY(QFile::copy(databaseFile(), file));
+    m_fixture.reset();
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    auto windows = std::make_unique<WindowSet>();
+    windows->create();
+    m_form = Form11;
+    m_form->Show();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    button(1)->click();
+    DBGrid *g = grid(1);
+    g->setFocus();
+    QTRY_VERIFY(g->hasFocus());
+    g->setCurrentIndex(g->model()->index(0, 1));
+    typeText(u"Незаконченная"_s);
+    m_form = nullptr;
+
+    // Another program holds the file while the program closes.
+    OtherProgram other(file);
+    QVERIFY(other.exec(u"BEGIN EXCLUSIVE;"_s));
+    {
+        BoxAnswerer boxes;
+        windows->postPendingEdits();
+        QCOMPARE(boxes.texts,
+                 QStringList{u"Программа закрывается, а последнее изменение в списке «Список "
+                             u"девочек» сохранить не удалось: файл базы данных занят другой "
+                             u"программой. Это изменение потеряно."_s});
+    }
+    windows.reset();
+    QDir::setCurrent(previous);
+    QVERIFY(other.exec(u"COMMIT;"_s));
+    QVERIFY(other.value(u"SELECT \"Имя\" FROM \"Список девочек\" ORDER BY rowid"_s)
+            != u"Незаконченная"_s);
 }
 
 void TestForm11::failedListsAtStartUp()

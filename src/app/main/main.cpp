@@ -34,5 +34,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     windows.mainWindow()->Show();
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    windows.postPendingEdits();
+    return code;
 }
