@@ -20,6 +20,7 @@
 #include "forms/Unit9.h"
 #include "forms/windowset.h"
 #include "griddatabase.h"
+#include "pictures/jpegsettings.h"
 #include "pictures/pictureassets.h"
 #include "ui/formbase.h"
 #include "ui/picturebox.h"
@@ -86,13 +87,7 @@ void plainDecode(const QByteArray &stream, DecodeInto into)
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(stream.constData()),
                  static_cast<unsigned long>(stream.size()));
     jpeg_read_header(&cinfo, TRUE);
-    cinfo.scale_num = 1;
-    cinfo.scale_denom = 1;
-    cinfo.out_color_space = JCS_RGB;
-    cinfo.quantize_colors = FALSE;
-    cinfo.dct_method = JDCT_ISLOW;
-    cinfo.do_fancy_upsampling = TRUE;
-    cinfo.buffered_image = FALSE;
+    applyProgramDecodeSettings(cinfo);
     jpeg_start_decompress(&cinfo);
     const std::size_t stride = std::size_t(cinfo.output_width) * 3;
     const std::size_t bytes

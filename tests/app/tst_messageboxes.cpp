@@ -1,6 +1,7 @@
 #include "app/failure.h"
 #include "app/handlerguard.h"
 #include "app/messageboxes.h"
+#include "support/boxanswerer.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -10,37 +11,6 @@
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-struct SeenBox
-{
-    QString caption;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QStringList buttons;
-};
-
-// Answers the next modal message box with its OK button, noting what it showed.
-void answerNextBox(SeenBox &seen)
-{
-    QTimer::singleShot(0, qApp, [&seen] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box) {
-            answerNextBox(seen);
-            return;
-        }
-        seen.caption = box->windowTitle();
-        seen.text = box->text();
-        seen.icon = box->icon();
-        const auto buttons = box->buttons();
-        for (QAbstractButton *button : buttons)
-            seen.buttons << button->text();
-        box->button(QMessageBox::Ok)->click();
-    });
-}
-
-} // namespace
 
 class TestMessageBoxes final : public QObject
 {
@@ -88,40 +58,37 @@ private Q_SLOTS:
 
     void defaultErrorBox()
     {
-        SeenBox seen;
-        answerNextBox(seen);
+        BoxAnswerer seen;
         MessageBoxes::showDefaultError(u"Field 'Пол' not found"_s);
-        QCOMPARE(seen.caption, u"Show"_s);
-        QCOMPARE(seen.text, u"Field 'Пол' not found."_s);
-        QCOMPARE(seen.icon, QMessageBox::Critical);
-        QCOMPARE(seen.buttons, QStringList{u"OK"_s});
+        QCOMPARE(seen.captions, QStringList{u"Show"_s});
+        QCOMPARE(seen.texts, QStringList{u"Field 'Пол' not found."_s});
+        QCOMPARE(seen.icons, QList<QMessageBox::Icon>{QMessageBox::Critical});
+        QCOMPARE(seen.buttons, QList<QStringList>{{u"OK"_s}});
     }
 
     void plainBox()
     {
-        SeenBox seen;
-        answerNextBox(seen);
+        BoxAnswerer seen;
         MessageBoxes::showPlain(u"Не заполнено поле SELECT!"_s);
-        QCOMPARE(seen.caption, u"Show"_s);
-        QCOMPARE(seen.text, u"Не заполнено поле SELECT!"_s);
-        QCOMPARE(seen.icon, QMessageBox::NoIcon);
-        QCOMPARE(seen.buttons, QStringList{u"OK"_s});
+        QCOMPARE(seen.captions, QStringList{u"Show"_s});
+        QCOMPARE(seen.texts, QStringList{u"Не заполнено поле SELECT!"_s});
+        QCOMPARE(seen.icons, QList<QMessageBox::Icon>{QMessageBox::NoIcon});
+        QCOMPARE(seen.buttons, QList<QStringList>{{u"OK"_s}});
     }
 
     void lastChanceBox()
     {
-        SeenBox seen;
-        answerNextBox(seen);
+        BoxAnswerer seen;
         MessageBoxes::showLastChance(u"EReadError"_s, u"group305"_s, 0x10, u"x"_s);
-        QCOMPARE(seen.caption, u"Application Error"_s);
-        QCOMPARE(seen.text, u"Exception EReadError in module group305 at 00000010.\nx.\n"_s);
-        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QCOMPARE(seen.captions, QStringList{u"Application Error"_s});
+        QCOMPARE(seen.texts,
+                 QStringList{u"Exception EReadError in module group305 at 00000010.\nx.\n"_s});
+        QCOMPARE(seen.icons, QList<QMessageBox::Icon>{QMessageBox::Critical});
     }
 
     void guardEndsHandlerAndShowsFailure()
     {
-        SeenBox seen;
-        answerNextBox(seen);
+        BoxAnswerer seen;
         QStringList steps;
         runGuarded([&] {
             steps << u"before"_s;
@@ -129,8 +96,8 @@ private Q_SLOTS:
             steps << u"after"_s;
         });
         QCOMPARE(steps, QStringList{u"before"_s});
-        QCOMPARE(seen.text, u"'x' is not a valid integer value."_s);
-        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QCOMPARE(seen.texts, QStringList{u"'x' is not a valid integer value."_s});
+        QCOMPARE(seen.icons, QList<QMessageBox::Icon>{QMessageBox::Critical});
     }
 
     void failureKnowsWhereItCameFrom()

@@ -2,6 +2,7 @@
 // boxes keep the button texts they name themselves.
 #include "app/messageboxes.h"
 #include "app/translation.h"
+#include "support/boxanswerer.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -65,15 +66,9 @@ private Q_SLOTS:
 
     void messageBoxesKeepTheirOwnButtonText()
     {
-        QString buttonText;
-        QTimer::singleShot(0, qApp, [&buttonText] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            QVERIFY(box);
-            buttonText = box->button(QMessageBox::Ok)->text();
-            box->done(QMessageBox::Ok);
-        });
+        BoxAnswerer answerer;
         MessageBoxes::showDefaultError(u"Проверка"_s);
-        QCOMPARE(buttonText, u"OK"_s);
+        QCOMPARE(answerer.buttons, QList<QStringList>{{u"OK"_s}});
     }
 };
 

@@ -1,6 +1,6 @@
 #include "data/datasetmodel.h"
 #include "data/groupdatabase.h"
-#include "testdatabase.h"
+#include "support/testdatabase.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>

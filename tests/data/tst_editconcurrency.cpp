@@ -1,6 +1,6 @@
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
-#include "testdatabase.h"
+#include "support/testdatabase.h"
 
 #include <QDir>
 #include <QMap>

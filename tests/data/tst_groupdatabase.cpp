@@ -1,6 +1,6 @@
 #include "data/dataset.h"
 #include "data/groupdatabase.h"
-#include "testdatabase.h"
+#include "support/testdatabase.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "data/dataset.h"
-#include "testdatabase.h"
+#include "support/testdatabase.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,5 +1,6 @@
 #include "data/sqliteconnection.h"
-#include "testdatabase.h"
+#include "support/readonlyfile.h"
+#include "support/testdatabase.h"
 
 #include <QDir>
 #include <QFile>

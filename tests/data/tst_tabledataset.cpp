@@ -1,6 +1,7 @@
 #include "data/dataset.h"
 #include "data/groupdatabase.h"
-#include "testdatabase.h"
+#include "support/readonlyfile.h"
+#include "support/testdatabase.h"
 
 #include <QDir>
 #include <QSignalSpy>

@@ -6,6 +6,7 @@
 #include "app/fonts.h"
 #include "data/groupdatabase.h"
 #include "forms/windowset.h"
+#include "support/boxanswerer.h"
 #include "ui/formbase.h"
 
 #include <QApplication>
@@ -35,20 +36,14 @@ QList<SeenBox> createWindowSetIn(const QString &folder, std::unique_ptr<WindowSe
     const QString previous = QDir::currentPath();
     QDir::setCurrent(folder);
     QList<SeenBox> seen;
-    QTimer answerer;
-    answerer.setInterval(5);
-    QObject::connect(&answerer, &QTimer::timeout, &answerer, [&seen, &set] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
+    BoxAnswerer answerer;
+    answerer.setInspect([&seen, &set](QMessageBox *box) {
         bool mainVisible = false;
         if (set)
             for (TFormBase *form : set->windows())
                 mainVisible = mainVisible || (form == set->mainWindow() && form->isVisible());
         seen.append({box->windowTitle(), box->text(), box->icon(), mainVisible});
-        box->done(QMessageBox::Ok);
     });
-    answerer.start();
     set = std::make_unique<WindowSet>();
     set->create();
     QDir::setCurrent(previous);

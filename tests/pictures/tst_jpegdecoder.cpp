@@ -1,8 +1,9 @@
-#include "jpegtestsupport.h"
 #include "pictures/jpegdecoder.h"
 #include "pictures/picturerender.h"
 #include "pictures/sampling.h"
+#include "support/jpegreference.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 #include <cstring>
 

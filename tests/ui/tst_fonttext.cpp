@@ -1,7 +1,7 @@
-#include "../data/testdatabase.h"
 #include "app/fonts.h"
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
+#include "support/testdatabase.h"
 #include "ui/bitbtn.h"
 #include "ui/dbgrid.h"
 #include "ui/fonttext.h"

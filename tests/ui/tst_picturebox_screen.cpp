@@ -1,5 +1,5 @@
-#include "jpegtestsupport.h"
 #include "pictures/pictureassets.h"
+#include "support/jpegreference.h"
 #include "ui/formbase.h"
 #include "ui/picturebox.h"
 

@@ -1,20 +1,17 @@
-#pragma once
+#include "support/jpegreference.h"
 
-// Streams made with libjpeg itself, and libjpeg's own plain decode of them, so the tests compare
-// the decoder against the library rather than against themselves.
-
-#include <QByteArray>
-#include <QImage>
 #include <QRandomGenerator>
 #include <cstdio>
 #include <cstdlib>
 #include <jpeglib.h>
 
+#include "pictures/jpegsettings.h"
+
 namespace JpegTestSupport {
 
 // A picture with smooth gradients, sharp edges and noise, so that chroma upsampling, the inverse
 // DCT and the colour conversion all leave their mark on the decoded pixels.
-inline QImage testPattern(int width, int height, quint32 seed = 305)
+QImage testPattern(int width, int height, quint32 seed)
 {
     QImage image(width, height, QImage::Format_RGB888);
     QRandomGenerator random(seed);
@@ -32,8 +29,7 @@ inline QImage testPattern(int width, int height, quint32 seed = 305)
 
 // Baseline (sequential, Huffman) with three components unless `components` is 1. Sampling
 // factors are those of the luminance component (2, 2 gives 4:2:0).
-inline QByteArray encode(const QImage &rgb888, int quality = 90, int hSampling = 2,
-                         int vSampling = 2, int components = 3)
+QByteArray encode(const QImage &rgb888, int quality, int hSampling, int vSampling, int components)
 {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr err;
@@ -68,7 +64,7 @@ inline QByteArray encode(const QImage &rgb888, int quality = 90, int hSampling =
 
 // libjpeg's plain decode with the program's settings, for good streams only (the standard
 // error handler would end the test on a bad one).
-inline QImage plainDecode(const QByteArray &stream)
+QImage plainDecode(const QByteArray &stream)
 {
     jpeg_decompress_struct cinfo;
     jpeg_error_mgr err;
@@ -77,13 +73,7 @@ inline QImage plainDecode(const QByteArray &stream)
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(stream.constData()),
                  static_cast<unsigned long>(stream.size()));
     jpeg_read_header(&cinfo, TRUE);
-    cinfo.scale_num = 1;
-    cinfo.scale_denom = 1;
-    cinfo.out_color_space = JCS_RGB;
-    cinfo.quantize_colors = FALSE;
-    cinfo.dct_method = JDCT_ISLOW;
-    cinfo.do_fancy_upsampling = TRUE;
-    cinfo.buffered_image = FALSE;
+    applyProgramDecodeSettings(cinfo);
     jpeg_start_decompress(&cinfo);
     QImage image(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB888);
     while (cinfo.output_scanline < cinfo.output_height) {
@@ -96,7 +86,7 @@ inline QImage plainDecode(const QByteArray &stream)
 }
 
 // Offset of the first byte after the start-of-scan header, where the entropy-coded data begin.
-inline qsizetype scanDataOffset(const QByteArray &stream)
+qsizetype scanDataOffset(const QByteArray &stream)
 {
     const qsizetype sos = stream.indexOf(QByteArray("\xff\xda", 2));
     if (sos < 0)
@@ -106,7 +96,7 @@ inline qsizetype scanDataOffset(const QByteArray &stream)
 }
 
 // The stream with an application or other marker segment inserted right after start-of-image.
-inline QByteArray withSegment(const QByteArray &stream, uchar marker, const QByteArray &payload)
+QByteArray withSegment(const QByteArray &stream, uchar marker, const QByteArray &payload)
 {
     QByteArray segment;
     segment.append(char(0xff));

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+
+// Answers the modal message boxes that open while it lives, one after another, with the button
+// of the given role, and keeps what each box showed, in order.
+class BoxAnswerer final : public QObject
+{
+public:
+    explicit BoxAnswerer(QMessageBox::ButtonRole answer = QMessageBox::AcceptRole);
+
+    // A box is answered only once this holds; unset, at once.
+    void setAnswerWhen(std::function<bool()> ready) { m_ready = std::move(ready); }
+    // Called with each box just before it is answered, for what a test looks at then.
+    void setInspect(std::function<void(QMessageBox *)> inspect) { m_inspect = std::move(inspect); }
+
+    QStringList texts;
+    QList<QMessageBox::Icon> icons;
+    QStringList captions;
+    // The button texts of each box.
+    QList<QStringList> buttons;
+
+private:
+    void poll();
+
+    QMessageBox::ButtonRole m_answer;
+    std::function<bool()> m_ready;
+    std::function<void(QMessageBox *)> m_inspect;
+    QTimer m_timer;
+    QPointer<QMessageBox> m_last;
+};
