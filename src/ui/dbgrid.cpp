@@ -424,13 +424,6 @@ void DBGrid::setAlignment(int index, Qt::Alignment alignment)
     updateColumn(index, changed);
 }
 
-void DBGrid::setCellFont(int index, const QFont &font)
-{
-    GridColumn changed = column(index);
-    changed.font = font;
-    updateColumn(index, changed);
-}
-
 void DBGrid::setWidth(int index, int width)
 {
     GridColumn changed = column(index);

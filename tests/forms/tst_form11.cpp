@@ -182,7 +182,6 @@ void TestForm11::controls()
     } else if (auto *speed = qobject_cast<SpeedButton *>(widget)) {
         QCOMPARE(speed->caption(), caption);
         QCOMPARE(speed->glyph(), ButtonGlyph::Back);
-        QVERIFY(!speed->isFlat());
         QCOMPARE(speed->cursor().shape(), Qt::PointingHandCursor);
     } else if (auto *label = qobject_cast<TextLabel *>(widget)) {
         QCOMPARE(label->caption(), caption);

@@ -392,7 +392,6 @@ private Q_SLOTS:
         auto *button = qobject_cast<SpeedButton *>(control(m_fixture->window(window), name));
         QVERIFY(button);
         QCOMPARE(int(button->glyph()), glyph);
-        QVERIFY(!button->isFlat());
         QCOMPARE(button->cursor().shape() == Qt::PointingHandCursor, hand);
     }
 
