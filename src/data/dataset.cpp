@@ -183,6 +183,17 @@ Status Dataset::checkWritable() const
     return Status::success();
 }
 
+Status Dataset::checkTextLength(int index, const QString &text) const
+{
+    if (text.size() <= maxTextLength)
+        return {};
+    const QString name = m_fields.at(index).name;
+    return makeError(prefixed(u"Текст поля «%1» длиннее %2 символов (%3)."_s.arg(name)
+                                  .arg(maxTextLength)
+                                  .arg(text.size())),
+                     u"текст поля «%1» длиннее %2 символов"_s.arg(name).arg(maxTextLength));
+}
+
 Result<QVariant> Dataset::storedValue(int index, const QVariant &value) const
 {
     if (!value.isValid() || value.isNull() || value.typeId() != QMetaType::QString)
@@ -222,13 +233,8 @@ Result<QVariant> Dataset::storedValue(int index, const QVariant &value) const
     }
     case Affinity::Text:
     case Affinity::Blob:
-        if (text.size() > maxTextLength) {
-            return makeError(
-                prefixed(u"Текст поля «%1» длиннее %2 символов (%3)."_s.arg(field.name)
-                             .arg(maxTextLength)
-                             .arg(text.size())),
-                u"текст поля «%1» длиннее %2 символов"_s.arg(field.name).arg(maxTextLength));
-        }
+        if (Status checked = checkTextLength(index, text); !checked)
+            return checked.error();
         return value;
     }
     return value;

@@ -57,7 +57,7 @@ TForm8::TForm8() : TFormBase(windowChrome(8))
     bind(SpeedButton1, &SurfaceControl::clicked, &TForm8::SpeedButton1Click);
     bind(BitBtn1, &QPushButton::clicked, &TForm8::BitBtn1Click);
     if (Form1)
-        setPopupMenu(Form1->PopupMenu1);
+        usePopupMenu(Form1->PopupMenu1);
 }
 
 void TForm8::FormCreate()

@@ -227,6 +227,20 @@ QRegion TFormBase::buildShapeMask()
     return m_shape.isEmpty() ? visible : visible.intersected(m_shape);
 }
 
+void TFormBase::usePopupMenu(QMenu *menu)
+{
+    for (const QString &where : std::as_const(m_chrome.popupMenuOn)) {
+        if (where.isEmpty()) {
+            m_popupMenu = menu;
+            continue;
+        }
+        auto *control = m_client->findChild<QWidget *>(where, Qt::FindDirectChildrenOnly);
+        Q_ASSERT_X(control, "usePopupMenu", "the chrome names a control the layout lacks");
+        if (control)
+            setPopupMenu(control, menu);
+    }
+}
+
 void TFormBase::setPopupMenu(QWidget *control, QMenu *menu)
 {
     control->setContextMenuPolicy(Qt::CustomContextMenu);
