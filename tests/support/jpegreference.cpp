@@ -1,11 +1,11 @@
 #include "support/jpegreference.h"
 
+#include "pictures/jpegsettings.h"
+
 #include <QRandomGenerator>
 #include <cstdio>
 #include <cstdlib>
 #include <jpeglib.h>
-
-#include "pictures/jpegsettings.h"
 
 namespace JpegTestSupport {
 
