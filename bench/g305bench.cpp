@@ -2,10 +2,7 @@
 // run, printed as one table. bench/run starts it under a real X server. Without arguments it runs
 // every benchmark, starting itself again for those that need a fresh process (start-up, memory,
 // the 100 000-row grid); the child modes print key=value lines for the parent.
-#include "app/appicon.h"
-#include "app/apptitle.h"
-#include "app/fonts.h"
-#include "app/translation.h"
+#include "app/windowset.h"
 #include "benchsupport.h"
 #include "forms/Unit1.h"
 #include "forms/Unit10.h"
@@ -18,10 +15,13 @@
 #include "forms/Unit7.h"
 #include "forms/Unit8.h"
 #include "forms/Unit9.h"
-#include "forms/windowset.h"
 #include "griddatabase.h"
 #include "pictures/jpegsettings.h"
 #include "pictures/pictureassets.h"
+#include "shell/appicon.h"
+#include "shell/apptitle.h"
+#include "shell/fonts.h"
+#include "shell/translation.h"
 #include "ui/formbase.h"
 #include "ui/picturebox.h"
 

@@ -8,7 +8,7 @@ G305_BUILD_PACKAGES=(
 G305_TEST_PACKAGES=(xvfb xauth xdotool x11-utils sqlite3 clang-format desktop-file-utils)
 # What CI checks beyond the tests: clang-query for scripts/check-connects.
 G305_CHECK_PACKAGES=(clang-tools)
-# The screens name Windows font families; these free fonts stand in for them (see src/app/fonts.cpp).
+# The screens name Windows font families; these free fonts stand in for them (see src/shell/fonts.cpp).
 G305_FONT_PACKAGES=(
     fonts-open-sans fonts-urw-base35 fonts-blankenburg fonts-sjfonts fonts-liberation2
     fonts-paratype fonts-dejavu-core fonts-dejavu-extra fonts-triod-postnaja fonts-wine

@@ -1,6 +1,5 @@
 #include "forms/Unit1.h"
 
-#include "app/failure.h"
 #include "forms/Unit10.h"
 #include "forms/Unit11.h"
 #include "forms/Unit2.h"
@@ -9,6 +8,7 @@
 #include "forms/Unit9.h"
 #include "forms/layout.h"
 #include "forms/windowchrome.h"
+#include "shell/failure.h"
 #include "ui/colours.h"
 #include "ui/gauge.h"
 #include "ui/picturebox.h"

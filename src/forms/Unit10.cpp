@@ -1,7 +1,5 @@
 #include "forms/Unit10.h"
 
-#include "app/failure.h"
-#include "app/messageboxes.h"
 #include "data/countparser.h"
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
@@ -9,6 +7,8 @@
 #include "forms/Unit1.h"
 #include "forms/layout.h"
 #include "forms/windowchrome.h"
+#include "shell/failure.h"
+#include "shell/messageboxes.h"
 #include "ui/bitbtn.h"
 #include "ui/colours.h"
 #include "ui/dbgrid.h"

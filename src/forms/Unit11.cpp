@@ -1,12 +1,12 @@
 #include "forms/Unit11.h"
 
-#include "app/messageboxes.h"
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
 #include "data/groupdatabase.h"
 #include "forms/Unit1.h"
 #include "forms/layout.h"
 #include "forms/windowchrome.h"
+#include "shell/messageboxes.h"
 #include "ui/bitbtn.h"
 #include "ui/colours.h"
 #include "ui/dbgrid.h"

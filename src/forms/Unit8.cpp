@@ -1,10 +1,10 @@
 #include "forms/Unit8.h"
 
 #include "forms/Unit1.h"
-#include "forms/dropdowncombobox.h"
 #include "forms/layout.h"
 #include "forms/windowchrome.h"
 #include "ui/bitbtn.h"
+#include "ui/dropdowncombobox.h"
 #include "ui/picturebox.h"
 #include "ui/speedbutton.h"
 

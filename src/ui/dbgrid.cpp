@@ -1,10 +1,10 @@
 #include "ui/dbgrid.h"
 
-#include "app/apptitle.h"
-#include "app/messageboxes.h"
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
 #include "data/groupdatabase.h"
+#include "shell/apptitle.h"
+#include "shell/messageboxes.h"
 #include "ui/gridpainting.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
 #include "ui/formbase.h"
 
-#include "app/apptitle.h"
+#include "shell/apptitle.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/handlerguard.h"
+#include "shell/handlerguard.h"
 #include "ui/chrome.h"
 
 #include <QMenu>

@@ -1,6 +1,6 @@
 #include "ui/picturefailure.h"
 
-#include "app/messageboxes.h"
+#include "shell/messageboxes.h"
 
 #include <QTimer>
 

@@ -1,12 +1,12 @@
 // What the program does when its database file is missing, empty, foreign, an Access file,
 // read-only, locked by another program or deleted while it runs: a clear message, the program
 // goes on, and the file keeps its bytes unless an edit of the user's was written.
-#include "app/fonts.h"
+#include "app/windowset.h"
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
 #include "data/groupdatabase.h"
 #include "forms/Unit11.h"
-#include "forms/windowset.h"
+#include "shell/fonts.h"
 #include "support/boxanswerer.h"
 #include "support/readonlyfile.h"
 #include "support/testdatabase.h"

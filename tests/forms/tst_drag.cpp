@@ -2,8 +2,8 @@
 // other control, a label lying over a drag picture included, it does not.
 #include "forms/Unit1.h"
 #include "forms/Unit8.h"
-#include "forms/dropdowncombobox.h"
 #include "ui/bitbtn.h"
+#include "ui/dropdowncombobox.h"
 #include "ui/textlabel.h"
 #include "windowsetfixture.h"
 

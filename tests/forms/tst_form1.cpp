@@ -1,8 +1,8 @@
 // The main window: the title on the 50th tick of the timer (also inside a modal box), the home and
 // schedule views, the menu bar's and the popup menu's commands, and "Exit" ending the loop.
-#include "app/messageboxes.h"
 #include "forms/Unit1.h"
 #include "forms/Unit3.h"
+#include "shell/messageboxes.h"
 #include "ui/gauge.h"
 #include "ui/picturebox.h"
 #include "ui/textlabel.h"

@@ -2,8 +2,8 @@
 // geometry, font, caption, colours and visibility once the window is created; the windows' own
 // fonts, the stacking order (surface-drawn controls in creation order, then the focusable ones),
 // the tab order and the control that takes the focus first.
-#include "forms/dropdowncombobox.h"
 #include "ui/bitbtn.h"
+#include "ui/dropdowncombobox.h"
 #include "ui/memo.h"
 #include "ui/picturebox.h"
 #include "ui/speedbutton.h"

@@ -4,8 +4,8 @@
 // holding a copy of the sample database when the build made one, with the font substitutes in
 // place, and with every box that creation shows answered and its text kept.
 
-#include "app/fonts.h"
-#include "forms/windowset.h"
+#include "app/windowset.h"
+#include "shell/fonts.h"
 #include "support/boxanswerer.h"
 #include "support/typing.h"
 #include "ui/formbase.h"

@@ -1,5 +1,5 @@
-#include "app/fonts.h"
 #include "pictures/pictureassets.h"
+#include "shell/fonts.h"
 #include "ui/bitbtn.h"
 #include "ui/speedbutton.h"
 

@@ -1,6 +1,6 @@
-#include "app/messageboxes.h"
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
+#include "shell/messageboxes.h"
 #include "support/boxanswerer.h"
 #include "support/testdatabase.h"
 #include "support/typing.h"

@@ -1,6 +1,6 @@
-#include "app/fonts.h"
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
+#include "shell/fonts.h"
 #include "support/testdatabase.h"
 #include "ui/bitbtn.h"
 #include "ui/dbgrid.h"

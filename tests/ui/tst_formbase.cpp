@@ -1,4 +1,4 @@
-#include "app/failure.h"
+#include "shell/failure.h"
 #include "support/boxanswerer.h"
 #include "ui/formbase.h"
 #include "ui/surfacecontrol.h"

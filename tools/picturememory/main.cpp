@@ -4,10 +4,10 @@
 //   sampled  the picture control as built: sampled row by row as decoded, no full raster
 //   rasters  the same controls, plus every full decoded raster kept for the rest of the run
 
-#include "app/fonts.h"
-#include "forms/windowset.h"
+#include "app/windowset.h"
 #include "pictures/jpegdecoder.h"
 #include "pictures/pictureassets.h"
+#include "shell/fonts.h"
 #include "ui/formbase.h"
 #include "ui/picturebox.h"
 

@@ -1,6 +1,5 @@
-#include "forms/windowset.h"
+#include "app/windowset.h"
 
-#include "app/messageboxes.h"
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
 #include "forms/Unit1.h"
@@ -14,6 +13,7 @@
 #include "forms/Unit7.h"
 #include "forms/Unit8.h"
 #include "forms/Unit9.h"
+#include "shell/messageboxes.h"
 #include "ui/dbgrid.h"
 
 using namespace Qt::StringLiterals;

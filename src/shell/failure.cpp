@@ -1,4 +1,4 @@
-#include "app/failure.h"
+#include "shell/failure.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "app/appicon.h"
+#include "shell/appicon.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -2,10 +2,10 @@
 // group lists window is made, and every list that cannot open is reported in its own box before
 // the main window is shown.
 
-#include "app/apptitle.h"
-#include "app/fonts.h"
+#include "app/windowset.h"
 #include "data/groupdatabase.h"
-#include "forms/windowset.h"
+#include "shell/apptitle.h"
+#include "shell/fonts.h"
 #include "support/boxanswerer.h"
 #include "ui/formbase.h"
 

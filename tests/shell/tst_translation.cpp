@@ -1,7 +1,7 @@
 // The toolkit's own texts come in Russian once the translation is installed, while the message
 // boxes keep the button texts they name themselves.
-#include "app/messageboxes.h"
-#include "app/translation.h"
+#include "shell/messageboxes.h"
+#include "shell/translation.h"
 #include "support/boxanswerer.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/failure.h"
-#include "app/messageboxes.h"
+#include "shell/failure.h"
+#include "shell/messageboxes.h"
 
 #include <exception>
 #include <utility>

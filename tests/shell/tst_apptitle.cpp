@@ -1,4 +1,4 @@
-#include "app/apptitle.h"
+#include "shell/apptitle.h"
 
 #include <QTest>
 

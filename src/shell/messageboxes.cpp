@@ -1,6 +1,6 @@
-#include "app/messageboxes.h"
+#include "shell/messageboxes.h"
 
-#include "app/apptitle.h"
+#include "shell/apptitle.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>

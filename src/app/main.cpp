@@ -1,10 +1,10 @@
-#include "app/appicon.h"
-#include "app/apptitle.h"
-#include "app/failure.h"
-#include "app/fonts.h"
-#include "app/messageboxes.h"
-#include "app/translation.h"
-#include "forms/windowset.h"
+#include "app/windowset.h"
+#include "shell/appicon.h"
+#include "shell/apptitle.h"
+#include "shell/failure.h"
+#include "shell/fonts.h"
+#include "shell/messageboxes.h"
+#include "shell/translation.h"
 #include "ui/formbase.h"
 
 #include <QApplication>

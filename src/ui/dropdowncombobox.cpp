@@ -1,4 +1,4 @@
-#include "forms/dropdowncombobox.h"
+#include "ui/dropdowncombobox.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
-#include "app/failure.h"
-#include "app/handlerguard.h"
-#include "app/messageboxes.h"
+#include "shell/failure.h"
+#include "shell/handlerguard.h"
+#include "shell/messageboxes.h"
 #include "support/boxanswerer.h"
 
 #include <QApplication>
