@@ -7,8 +7,10 @@ set(G305_RELEASE_DATE 2026-12-22)
 set(G305_HOMEPAGE "https://group305.c-seed-9a2d8e6f.example/")
 set(G305_APPSTREAM_ID "example.c_seed_9a2d8e6f.group305")
 
-add_subdirectory(packaging/icons)
-add_subdirectory(packaging/screenshots)
+if(G305_DEV_TOOLS)
+    add_subdirectory(packaging/icons)
+    add_subdirectory(packaging/screenshots)
+endif()
 add_subdirectory(docs/man)
 
 install(TARGETS group305 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# tst_package.sh <source dir> <project version> <sample database> <import command built: 0|1>
-# Builds the Debian source and binary packages with scripts/package in a scratch folder (lintian
+# tst_package.sh <source dir> <package dir> <project version> <sample database> <import built: 0|1>
+# Builds the Debian source and binary packages with scripts/package in the package dir, which it
+# empties first and which stays in one place so the compiler cache serves the next run (lintian
 # must report no error and no warning), then checks the binary package: its control fields, its
 # files, the man pages, the AppStream metadata, the desktop entry, the icons and the import
 # command's --version and --help. Last it starts the unpacked launcher under a real X server with a
@@ -10,9 +11,10 @@
 # checked (for running the start-up checks many times in a row).
 set -euo pipefail
 source_dir=$1
-version=$2
-sample=$3
-with_import=$4
+out=$2
+version=$3
+sample=$4
+with_import=$5
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -27,7 +29,6 @@ source "$source_dir/scripts/packages.sh"
 if [ -n "${G305_PACKAGE_DEB:-}" ]; then
     deb=$G305_PACKAGE_DEB
 else
-    out="$scratch/out"
     if ! G305_PACKAGE_DIR="$out" G305_JOBS=4 "$source_dir/scripts/package" >"$scratch/package.log" 2>&1
     then
         cat "$scratch/package.log" >&2
