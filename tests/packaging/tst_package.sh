@@ -68,13 +68,14 @@ echo "Recommends: $recommends"
 has() { # has FIELD-VALUE PACKAGE: a name at the start or after ", " or "| ", maybe versioned
     grep -Eq "(^|[,|] *)$2( \(|,|$| \|)" <<<"$1"
 }
-needed=(libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins libjpeg62-turbo libsqlite3-0
-        hicolor-icon-theme "${G305_FONT_DEPENDS[@]}")
+# The toolkit's own texts (the text fields' context menus) are Russian only with its translation.
+needed=(libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins qt6-translations-l10n
+        libjpeg62-turbo libsqlite3-0 hicolor-icon-theme "${G305_FONT_DEPENDS[@]}")
 [ "$with_import" = 1 ] && needed+=(libmdb3)
 for package in "${needed[@]}"; do
     has "$depends" "$package" || fail "Depends lacks $package"
 done
-for package in "${G305_FONT_RECOMMENDS[@]}" qt6-translations-l10n; do
+for package in "${G305_FONT_RECOMMENDS[@]}"; do
     has "$recommends" "$package" || fail "Recommends lacks $package"
     has "$depends" "$package" && fail "$package is both a dependency and a recommendation"
 done
