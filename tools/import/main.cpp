@@ -59,7 +59,13 @@ QString usage()
            "SQLite НАЗНАЧЕНИЕ (обычно 305.mdb), который открывает программа.\n"
            "  --force        заменить НАЗНАЧЕНИЕ, если такой файл уже есть\n"
            "  --codepage N   кодовая страница текстов файла Jet 3 (по умолчанию из файла)\n"
-           "  --help         эта справка\n"_s;
+           "  --help         эта справка\n"
+           "  --version      версия команды\n"_s;
+}
+
+QString versionLine()
+{
+    return u"group305-import " G305_VERSION "\n"_s;
 }
 
 // The Access library trusts the file it reads; a damaged one can make it fault. Nothing has been
@@ -124,7 +130,11 @@ int main(int argc, char *argv[])
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         if (argument == u"--help"_s || argument == u"-h"_s) {
-            out() << usage();
+            out() << versionLine() << usage();
+            return Done;
+        }
+        if (argument == u"--version"_s) {
+            out() << versionLine();
             return Done;
         }
         if (argument == u"--force"_s || argument == u"-f"_s) {
