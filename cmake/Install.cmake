@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` puts where; debian/ makes the Debian package of the same tree.
 include(GNUInstallDirs)
 

@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: GPL-3.0-or-later
 -- The sample group database of group 305к. The build turns it into 305.mdb; the program itself
 -- creates nothing and only reads and edits these tables.
 BEGIN;

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Debian packages the build, the tests and the program need; sourced by the other scripts.
 G305_BUILD_PACKAGES=(
     cmake g++ ninja-build ccache pkg-config

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary SQL to the query window's query, which runs one reading statement and refuses
 // everything else. Whatever the text, the database file keeps every byte and nothing appears
 // beside it (an attached database, a VACUUM INTO copy); a query that is accepted has columns.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/failure.h"
 #include "app/handlerguard.h"
 #include "app/messageboxes.h"

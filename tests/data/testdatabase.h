@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Databases the tests make for themselves, and a connection of their own that looks at a file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Access SQL the group types, run on the group's own Access file brought over by
 // group305-import, beside the answer Access gives for it.
 

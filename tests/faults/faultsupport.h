@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Group database files for the fault and crash-safety tests, made with SQLite's own interface so

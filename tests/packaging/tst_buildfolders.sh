@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # tst_buildfolders.sh <source dir>
 # A build folder configured with the tests and then again without them lists no tests any more
 # (ctest would otherwise offer tests whose programs are no longer built), and lists them again

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # tst_package.sh <source dir> <package dir> <project version> <sample database> <import built: 0|1>
 # Builds the Debian source and binary packages with scripts/package in the package dir, which it
 # empties first and which stays in one place so the compiler cache serves the next run (lintian

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # tst_spdx.sh <source dir>
 # scripts/spdx over a scratch checkout with one file of each kind: --check lists exactly the
 # source files without the line and fails; a run adds the line in each language's comment style in

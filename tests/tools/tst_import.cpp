@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // group305-import run as the group runs it: on the Access fixture, again over its own result,
 // and on files that are damaged or not Access at all.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/fonts.h"
 #include "pictures/pictureassets.h"
 #include "ui/bitbtn.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What the grid and database window tests share: answering the modal boxes a handler opens, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "accessreader.h"
 
 // glib's header first: mdbtools.h uses its types but leaves the C++ linkage to us.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // group305-import: brings a group database kept in Access (Jet 3 or Jet 4) over into the SQLite
 // file the program opens.
 

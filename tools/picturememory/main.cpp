@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // picturememory: shows the program's fifteen pictures on offscreen client areas of their windows'
 // sizes and prints resident memory at each step. Run without arguments it runs itself once per
 // way of keeping pictures, so neither run inherits the other's heap:
