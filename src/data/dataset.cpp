@@ -1,6 +1,8 @@
 #include "data/dataset.h"
 
+#include "data/enginemessages.h"
 #include "data/groupdatabase.h"
+#include "data/readguard.h"
 #include "data/sqliteconnection.h"
 #include "data/sqlitevalues.h"
 #include "data/sqltext.h"
@@ -71,7 +73,8 @@ QString writeFailure(const SqliteConnection &connection, int code, const QString
     case FileFault::Other:
         break;
     }
-    return u"Запись не сохранена: %1."_s.arg(engineMessage);
+    // The engine's own reasons (a constraint, a type) said in Russian, its text kept after.
+    return russianEngineMessage(engineMessage, EngineTask::Writing);
 }
 
 const QString changedMeanwhile
@@ -84,7 +87,8 @@ const QString removedMeanwhile
 
 } // namespace
 
-Dataset::Dataset(const QString &name, QObject *parent) : QObject(parent)
+Dataset::Dataset(const QString &name, QObject *parent)
+    : QObject(parent), m_memoryLimit(defaultMemoryLimit())
 {
     setObjectName(name);
 }

@@ -1,5 +1,6 @@
 #include "data/sqlitevalues.h"
 
+#include "data/enginemessages.h"
 #include "data/sqltext.h"
 
 #include <sqlite3.h>
@@ -130,7 +131,7 @@ QString readFailure(int code, const QString &engineMessage)
         return u"Данные не прочитаны: система не смогла прочитать файл базы данных (ошибка "
                u"ввода-вывода)."_s;
     default:
-        return engineMessage;
+        return russianEngineMessage(engineMessage);
     }
 }
 
