@@ -1,3 +1,5 @@
+#include "data/accessdialectinternal.h"
+#include "data/allowedfunctions.h"
 #include "data/dataset.h"
 #include "data/readmonitor.h"
 #include "testdatabase.h"
@@ -55,6 +57,8 @@ private Q_SLOTS:
     void refusedStatements();
     void acceptedTails_data();
     void acceptedTails();
+    void functionAllowList_data();
+    void functionAllowList();
     void allowedFunctionsAndPragmas_data();
     void allowedFunctionsAndPragmas();
     void monitorStopsAnEndlessQuery_data();
@@ -254,6 +258,32 @@ void TestQueryDataset::acceptedTails()
     const Status opened = dataset->open();
     QVERIFY2(opened.ok(), qPrintable(opened.ok() ? QString() : opened.errorMessage()));
     QCOMPARE(dataset->recordCount(), 2);
+}
+
+void TestQueryDataset::functionAllowList_data()
+{
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<bool>("allowed");
+
+    QTest::newRow("Access function, any case") << u"UCase"_s << true;
+    QTest::newRow("engine's LIKE") << u"LIKE"_s << true;
+    QTest::newRow("arrow operator") << u"->>"_s << true;
+    QTest::newRow("date") << u"strftime"_s << true;
+    for (const char *denied :
+         {"fts3_tokenizer", "load_extension", "readfile", "writefile", "edit", "fts5_source_id",
+          "sqlite_compileoption_get", "sqlite_offset", "changes", "total_changes",
+          "last_insert_rowid", "zipfile", "sqlite_dbpage", "unknown_function"})
+        QTest::newRow(denied) << QString::fromUtf8(denied) << false;
+}
+
+void TestQueryDataset::functionAllowList()
+{
+    QFETCH(QString, function);
+    QFETCH(bool, allowed);
+    QCOMPARE(isAllowedInQueries(function), allowed);
+    // Whatever the Access dialect registers is allowed with it, also what is added to it later.
+    for (const AccessDialect::FunctionEntry &entry : AccessDialect::functionEntries())
+        QVERIFY2(isAllowedInQueries(QString::fromUtf8(entry.name).toUpper()), entry.name);
 }
 
 void TestQueryDataset::allowedFunctionsAndPragmas_data()
