@@ -136,6 +136,13 @@ QString russianEngineMessage(const QString &engineMessage, EngineTask task)
         return engineMessage;
 
     const QString kept = u" (SQLite: %1)"_s.arg(engineMessage);
+    // A delete that meets a constraint is told as a delete, not as a save.
+    const auto forTask = [task](QString text) {
+        static const QString saved = u"Запись не сохранена: "_s;
+        if (task == EngineTask::Deleting && text.startsWith(saved))
+            text.replace(0, saved.size(), u"Запись не удалена: "_s);
+        return text;
+    };
     for (const Row &row : table) {
         static_assert(sizeof(char16_t) == sizeof(QChar));
         const QRegularExpression pattern(u"^(?:"_s + QString::fromUtf16(row.pattern) + u")$"_s);
@@ -143,15 +150,23 @@ QString russianEngineMessage(const QString &engineMessage, EngineTask task)
         if (!match.hasMatch())
             continue;
         if (row.make)
-            return row.make(match) + kept;
+            return forTask(row.make(match)) + kept;
         QString text = QString::fromUtf16(row.text);
         for (int i = 1; i <= match.lastCapturedIndex(); ++i)
             text.replace(u"%"_s + QString::number(i), match.captured(i));
-        return text + kept;
+        return forTask(text) + kept;
     }
-    const QString what = task == EngineTask::Writing
-        ? u"Изменение не сохранено: SQLite, на котором работает база данных, сообщила об "
-          u"ошибке."_s
-        : u"Запрос не выполнен: SQLite, на котором работает база данных, сообщила об ошибке."_s;
-    return what + kept;
+    QString what;
+    switch (task) {
+    case EngineTask::Reading:
+        what = u"Запрос не выполнен"_s;
+        break;
+    case EngineTask::Writing:
+        what = u"Изменение не сохранено"_s;
+        break;
+    case EngineTask::Deleting:
+        what = u"Запись не удалена"_s;
+        break;
+    }
+    return what + u": SQLite, на котором работает база данных, сообщила об ошибке."_s + kept;
 }

@@ -6,7 +6,8 @@
 // know begins.
 enum class EngineTask {
     Reading, // a query or a list being opened
-    Writing, // a record being saved or deleted
+    Writing, // a record being saved
+    Deleting, // a record being deleted
 };
 
 // The engine's English message said in Russian, in the user's terms (which field, which

@@ -14,6 +14,7 @@ private Q_SLOTS:
     void translated();
     void unknownMessageKeepsTheEnginesText_data();
     void unknownMessageKeepsTheEnginesText();
+    void deleteIsToldAsADelete();
     void russianMessagePassesUnchanged_data();
     void russianMessagePassesUnchanged();
 };
@@ -82,6 +83,7 @@ void TestEngineMessages::unknownMessageKeepsTheEnginesText_data()
     QTest::addColumn<QString>("begins");
     QTest::newRow("reading") << int(EngineTask::Reading) << u"Запрос не выполнен: "_s;
     QTest::newRow("writing") << int(EngineTask::Writing) << u"Изменение не сохранено: "_s;
+    QTest::newRow("deleting") << int(EngineTask::Deleting) << u"Запись не удалена: "_s;
 }
 
 void TestEngineMessages::unknownMessageKeepsTheEnginesText()
@@ -94,6 +96,17 @@ void TestEngineMessages::unknownMessageKeepsTheEnginesText()
     QVERIFY2(message.endsWith(u" (SQLite: something new went wrong)"_s), qPrintable(message));
     // A message that only starts like a known one is not taken for it.
     QVERIFY(russianEngineMessage(u"incomplete input here"_s).startsWith(u"Запрос не выполнен"_s));
+}
+
+void TestEngineMessages::deleteIsToldAsADelete()
+{
+    const QString engine = u"FOREIGN KEY constraint failed"_s;
+    QCOMPARE(russianEngineMessage(engine, EngineTask::Deleting),
+             u"Запись не удалена: она ссылается на запись другой таблицы, которой нет, или на неё "
+             u"саму ссылаются другие записи. (SQLite: FOREIGN KEY constraint failed)"_s);
+    // Messages about the query itself do not change with the task.
+    QCOMPARE(russianEngineMessage(u"incomplete input"_s, EngineTask::Deleting),
+             russianEngineMessage(u"incomplete input"_s));
 }
 
 void TestEngineMessages::russianMessagePassesUnchanged_data()
