@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/dataset.h"
 
+#include "data/enginemessages.h"
 #include "data/groupdatabase.h"
+#include "data/readguard.h"
 #include "data/sqliteconnection.h"
 #include "data/sqlitevalues.h"
 #include "data/sqltext.h"
@@ -86,7 +88,10 @@ Error writeFailure(const SqliteConnection &connection, int code, const QString &
     case FileFault::Other:
         break;
     }
-    return notDone(deleting, engineMessage, {});
+    // The engine's own reasons (a constraint, a type) said in Russian, its text kept after.
+    return makeError(russianEngineMessage(engineMessage,
+                                          deleting ? EngineTask::Deleting : EngineTask::Writing),
+                     engineMessage);
 }
 
 bool sameRecord(const Record &a, const Record &b)
@@ -109,7 +114,8 @@ QString shown(const QVariant &value)
 
 } // namespace
 
-Dataset::Dataset(const QString &name, QObject *parent) : QObject(parent)
+Dataset::Dataset(const QString &name, QObject *parent)
+    : QObject(parent), m_memoryLimit(defaultMemoryLimit())
 {
     setObjectName(name);
 }

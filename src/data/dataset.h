@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class ReadMonitor;
 class SqliteConnection;
 struct sqlite3_stmt;
 
@@ -53,6 +54,14 @@ public:
     int recordCount() const { return int(m_rows.size()); }
     const Record &record(int row) const { return m_rows.at(row).values; }
     QVariant value(int row, int field) const { return m_rows.at(row).values.at(field); }
+
+    // Called while the dataset opens, so a long statement can be stopped; not owned.
+    void setReadMonitor(ReadMonitor *monitor) { m_monitor = monitor; }
+    ReadMonitor *readMonitor() const { return m_monitor; }
+    // What the records read may take in memory, with what the engine holds meanwhile; an
+    // opening that would take more stops with a message (defaultMemoryLimit() unless set).
+    void setMemoryLimit(qint64 bytes) { m_memoryLimit = bytes; }
+    qint64 memoryLimit() const { return m_memoryLimit; }
 
     // Whether records can be written back, and if not, why not (Russian, for the user).
     bool canModify() const { return m_active && m_readOnlyReason.isEmpty(); }
@@ -132,6 +141,8 @@ private:
     Status checkFile(bool deleting) const;
 
     std::unique_ptr<SqliteConnection> m_connection;
+    ReadMonitor *m_monitor = nullptr;
+    qint64 m_memoryLimit;
     QList<DatasetField> m_fields;
     QList<Row> m_rows;
     QString m_tableName;

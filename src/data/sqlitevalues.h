@@ -54,7 +54,7 @@ struct TableColumn
 };
 
 // Why reading the file failed, for the user: a busy file is said to be busy, not that the data
-// are wrong; what the engine says about the statement itself is passed on as it stands.
+// are wrong; what the engine says about the statement itself is said in Russian, its text kept.
 QString readFailure(int code, const QString &engineMessage);
 
 // The columns of a table or view of the main database, or nothing when there is none of that

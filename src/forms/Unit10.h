@@ -3,11 +3,14 @@
 
 #include "ui/formbase.h"
 
+#include <memory>
+
 class BitBtn;
 class DatasetModel;
 class DBGrid;
 class DBNavigator;
 class LabeledEdit;
+class QueryBusyBox;
 class QueryDataset;
 class SpeedButton;
 class TextLabel;
@@ -48,6 +51,9 @@ private:
 
     // One formatting step of a result column: centred title in Arial 12 pt, centred cells.
     void formatColumn(int index, int width);
+
+    // Shown while a dataset of this window reads for long, to stop it.
+    std::unique_ptr<QueryBusyBox> m_busyBox;
 };
 
 extern TForm10 *Form10;

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <new>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -131,6 +133,33 @@ private Q_SLOTS:
         });
         QCOMPARE(steps, QStringList{u"before"_s});
         QCOMPARE(seen.text, u"'x' is not a valid integer value."_s);
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+    }
+
+    void guardSaysOtherExceptionsInRussian_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("out of memory")
+            << 0
+            << u"Программе не хватило памяти, и действие прервано; файл базы данных не "
+               u"изменился. Закройте другие программы и повторите действие."_s;
+        QTest::newRow("library failure")
+            << 1 << u"Действие прервано из-за внутренней ошибки программы. (vector::at)"_s;
+    }
+
+    void guardSaysOtherExceptionsInRussian()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        SeenBox seen;
+        answerNextBox(seen);
+        runGuarded([kind] {
+            if (kind == 0)
+                throw std::bad_alloc();
+            throw std::out_of_range("vector::at");
+        });
+        QCOMPARE(seen.text, text);
         QCOMPARE(seen.icon, QMessageBox::Critical);
     }
 

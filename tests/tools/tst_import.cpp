@@ -2,6 +2,7 @@
 // group305-import run as the group runs it: on the Access fixture, again over its own result,
 // and on files that are damaged or not Access at all.
 
+#include "../data/testdatabase.h"
 #include "data/dataset.h"
 #include "data/groupdatabase.h"
 
@@ -14,6 +15,8 @@
 #include <memory>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -99,6 +102,11 @@ private Q_SLOTS:
     void badInputLeavesNoFile();
     void faultWhileReadingLeavesNoFile();
     void badArguments();
+    void refusedDestinations_data();
+    void refusedDestinations();
+    void nameAtTheFileSystemsLimit();
+    void damagedCatalogIsTheSourcesFault();
+    void readOnlyFolderSaysSo();
 
 private:
     QTemporaryDir m_dir;
@@ -363,6 +371,124 @@ void TestImport::badArguments()
     QCOMPARE(noFolder.exitCode, 4);
     QVERIFY(noFolder.err.contains(u"не существует"_s));
     QVERIFY(entries(dir.path()).isEmpty());
+}
+
+void TestImport::refusedDestinations_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("force");
+    QTest::addColumn<QString>("message");
+
+    const QString link = u"символическая ссылка"_s;
+    const QString notAFile = u"не обычный файл"_s;
+    QTest::newRow("link to a file, forced") << u"link"_s << true << link;
+    QTest::newRow("link to a file") << u"link"_s << false << link;
+    QTest::newRow("dangling link") << u"dangling"_s << true << link;
+    QTest::newRow("named pipe, forced") << u"fifo"_s << true << notAFile;
+    QTest::newRow("folder, forced") << u"folder"_s << true << notAFile;
+    QTest::newRow("device, forced") << u"device"_s << true << notAFile;
+}
+
+// DEST may only be a new name or, with --force, a regular file: whatever else the name stands
+// for stays exactly as it was, and the exit code says the destination was refused.
+void TestImport::refusedDestinations()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, force);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"305.mdb"_s);
+    const QString other = dir.filePath(u"чужой файл"_s);
+    const QByteArray encoded = QFile::encodeName(target);
+    QFile file(other);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("keep me");
+    file.close();
+    if (kind == u"link"_s) {
+        QVERIFY(QFile::link(other, target));
+    } else if (kind == u"dangling"_s) {
+        QVERIFY(QFile::link(dir.filePath(u"нет такого"_s), target));
+    } else if (kind == u"fifo"_s) {
+        QCOMPARE(::mkfifo(encoded.constData(), 0600), 0);
+    } else if (kind == u"folder"_s) {
+        QVERIFY(QDir(dir.path()).mkdir(u"305.mdb"_s));
+    } else if (kind == u"device"_s) {
+        if (::mknod(encoded.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+            QSKIP("making a device node needs root");
+    }
+    struct stat before
+    {
+    };
+    QCOMPARE(::lstat(encoded.constData(), &before), 0);
+
+    QStringList arguments = {fixture(), target};
+    if (force)
+        arguments.prepend(u"--force"_s);
+    const Run run = import(arguments);
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QVERIFY2(run.err.contains(u"ничего не изменено"_s), qPrintable(run.err));
+
+    struct stat after
+    {
+    };
+    QCOMPARE(::lstat(encoded.constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(bytesOf(other), QByteArray("keep me"));
+    QStringList expected = {u"305.mdb"_s, u"чужой файл"_s};
+    if (kind == u"folder"_s)
+        expected = {u"чужой файл"_s};
+    QCOMPARE(entries(dir.path()), expected);
+}
+
+// A destination whose name takes the whole 255 bytes the file system allows.
+void TestImport::nameAtTheFileSystemsLimit()
+{
+    QTemporaryDir dir;
+    const QString name = QString(251, u'г').left(125) + u".mdb"_s; // 2 bytes a letter: 254
+    QCOMPARE(QFile::encodeName(name).size(), 254);
+    const Run run = import({fixture(), dir.filePath(name)});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(entries(dir.path()), QStringList{name});
+}
+
+// A catalog whose damage makes two tables of one name: the Access file is at fault, not the
+// destination, and nothing is written.
+void TestImport::damagedCatalogIsTheSourcesFault()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(u"повреждённая.mdb"_s);
+    QByteArray bytes = bytesOf(fixture());
+    QVERIFY(bytes.size() > 8562);
+    bytes[8562] = char(0xe8);
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    const Run run = import({source, dir.filePath(u"305.mdb"_s)});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains(u"файл Access повреждён"_s), qPrintable(run.err));
+    QCOMPARE(entries(dir.path()), QStringList{u"повреждённая.mdb"_s});
+}
+
+void TestImport::readOnlyFolderSaysSo()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(u"только чтение"_s);
+    QVERIFY(QDir(dir.path()).mkdir(u"только чтение"_s));
+    Run run;
+    {
+        ReadOnlyFile readOnly(folder);
+        if (!readOnly.made())
+            QSKIP("the folder cannot be made read-only here");
+        run = import({fixture(), folder + u"/305.mdb"_s});
+    }
+    QCOMPARE(run.exitCode, 4);
+    QVERIFY2(run.err.contains(u"В папку «%1» нельзя записать"_s.arg(folder)), qPrintable(run.err));
+    QVERIFY2(!run.err.contains(u"Permission denied"_s), qPrintable(run.err));
+    QVERIFY(QDir(folder).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestImport)

@@ -167,11 +167,14 @@ int main(int argc, char *argv[])
                     u"источник и назначение — один и тот же файл; исходная база Access "
                     "должна остаться: укажите другое имя назначения"_s);
     }
-    if (destinationInfo.exists() && !writeOptions.overwrite) {
+    const WriteOutcome allowed = checkDestination(destination, writeOptions);
+    if (allowed.failure == WriteFailure::DestinationExists) {
         return fail(DestinationRefused,
                     u"файл «%1» уже существует; он не изменён. Чтобы заменить его, добавьте "
                     "--force"_s.arg(destination));
     }
+    if (allowed.failure != WriteFailure::None)
+        return fail(DestinationRefused, allowed.message + u"; ничего не изменено"_s);
 
     if (!QFileInfo(destinationInfo.absolutePath()).isDir()) {
         return fail(WriteFailed,
@@ -203,6 +206,13 @@ int main(int argc, char *argv[])
     if (written.failure == WriteFailure::DestinationExists) {
         return fail(DestinationRefused,
                     written.message + u"; он не изменён. Чтобы заменить его, добавьте --force"_s);
+    }
+    if (written.failure == WriteFailure::DestinationRefused)
+        return fail(DestinationRefused, written.message + u"; ничего не изменено"_s);
+    if (written.failure == WriteFailure::SourceData) {
+        return fail(SourceUnreadable,
+                    u"файл Access повреждён: прочитанное из него нельзя сохранить в базе "
+                    u"данных (%1); файл «%2» не создан"_s.arg(written.message, destination));
     }
     if (written.failure != WriteFailure::None)
         return fail(WriteFailed, written.message + u"; файл «%1» не создан"_s.arg(destination));
