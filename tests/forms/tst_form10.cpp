@@ -586,7 +586,7 @@ void TestForm10::unsavableEditSaysHowToGoOn()
     run(u"Имя"_s, u"305"_s, QString(), u"1"_s);
     QCOMPARE(boxes.texts.size(), 1);
     // What went wrong, then the way out: the edit stays until it is mended or cancelled.
-    QVERIFY2(boxes.texts.first().contains(u"можно записать только число"_s),
+    QVERIFY2(boxes.texts.first().contains(u"можно записать только целое число"_s),
              qPrintable(boxes.texts.first()));
     QVERIFY2(boxes.texts.first().contains(u"отмените клавишей Esc в таблице результата, затем "
                                           u"снова нажмите «выполнить»"_s),
