@@ -255,17 +255,12 @@ Status QueryDataset::open()
         snapshot.fields.append({engineText(sqlite3_column_name16(statement, i + offset)),
                                 engineText(sqlite3_column_decltype16(statement, i + offset))});
     }
-    int rc = sqlite3_step(statement);
-    for (; rc == SQLITE_ROW; rc = sqlite3_step(statement)) {
-        if (offset)
-            snapshot.keys.append({columnValue(statement, 0)});
-        Record values;
-        values.reserve(count);
-        for (int i = 0; i < count; ++i)
-            values.append(columnValue(statement, i + offset));
-        snapshot.rows.append(std::move(values));
-    }
-    const QString failure = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db));
+    snapshot.store = RecordStore(offset + count);
+    const int rc = snapshot.store.fill(statement);
+    // The store's own limits leave no message with the engine.
+    const QString failure = rc == SQLITE_DONE ? QString()
+        : rc == SQLITE_NOMEM                  ? QString::fromUtf8(sqlite3_errstr(rc))
+                                              : QString::fromUtf8(sqlite3_errmsg(db));
     // The statements end here, and with them the read lock.
     prepared->statement.reset();
     if (editable)

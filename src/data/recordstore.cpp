@@ -1,5 +1,6 @@
 #include "data/recordstore.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -123,14 +124,26 @@ bool RecordStore::appendRow(sqlite3_stmt *statement, int firstColumn)
     return true;
 }
 
-int RecordStore::fill(sqlite3_stmt *statement, int firstColumn)
+int RecordStore::fill(sqlite3_stmt *statement, int firstColumn, const FillProgress &progress)
 {
+    const int every = progress.report ? std::max(progress.every, 1) : 0;
+    int untilReport = every;
     int rc = sqlite3_step(statement);
     for (; rc == SQLITE_ROW; rc = sqlite3_step(statement)) {
         if (!appendRow(statement, firstColumn))
             return SQLITE_NOMEM;
+        if (every && --untilReport == 0) {
+            untilReport = every;
+            if (!progress.report(m_rows, memoryUsed()))
+                return SQLITE_INTERRUPT;
+        }
     }
     return rc;
+}
+
+int RecordStore::fill(sqlite3_stmt *statement, int firstColumn)
+{
+    return fill(statement, firstColumn, FillProgress());
 }
 
 RecordStore::Type RecordStore::type(int row, int column) const
@@ -183,63 +196,103 @@ QList<QVariant> RecordStore::record(int row) const
     return values;
 }
 
-bool RecordStore::putValue(int row, int column, const QVariant &value)
+RecordStore::Cell RecordStore::encode(const QVariant &value)
+{
+    Cell cell;
+    if (!value.isValid() || value.isNull())
+        return cell;
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+        cell.type = Type::Integer;
+        cell.bits = std::uint64_t(value.toLongLong());
+        break;
+    case QMetaType::Double:
+        cell.type = Type::Real;
+        cell.bits = std::bit_cast<std::uint64_t>(value.toDouble());
+        break;
+    case QMetaType::QByteArray:
+        cell.type = Type::Blob;
+        cell.bytes = value.toByteArray();
+        break;
+    default:
+        cell.type = Type::Text;
+        cell.bytes = value.toString().toUtf8();
+        break;
+    }
+    return cell;
+}
+
+std::vector<RecordStore::Cell> RecordStore::encode(const QList<QVariant> &values)
+{
+    std::vector<Cell> cells;
+    cells.reserve(std::size_t(values.size()));
+    for (const QVariant &value : values)
+        cells.push_back(encode(value));
+    return cells;
+}
+
+bool RecordStore::fits(const std::vector<Cell> &cells) const
+{
+    for (std::size_t c = 0; c < cells.size() && c < m_columns.size(); ++c) {
+        if (std::size_t(cells[c].bytes.size()) > bufferLimit - m_columns[c].data.size())
+            return false;
+    }
+    return true;
+}
+
+void RecordStore::putCell(int row, int column, const Cell &cell)
 {
     Column &c = m_columns[std::size_t(column)];
     const std::size_t at = std::size_t(row);
-    Type type = Type::Null;
-    std::uint64_t bits = 0;
-    QByteArray bytes;
-    if (value.isValid() && !value.isNull()) {
-        switch (value.typeId()) {
-        case QMetaType::LongLong:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Bool:
-            type = Type::Integer;
-            bits = std::uint64_t(value.toLongLong());
-            break;
-        case QMetaType::Double:
-            type = Type::Real;
-            bits = std::bit_cast<std::uint64_t>(value.toDouble());
-            break;
-        case QMetaType::QByteArray:
-            type = Type::Blob;
-            bytes = value.toByteArray();
-            break;
-        default:
-            type = Type::Text;
-            bytes = value.toString().toUtf8();
-            break;
-        }
-    }
     std::uint32_t offset = 0;
-    if (carriesBytes(type)
-        && !appendBytes(c, bytes.constData(), std::size_t(bytes.size()), &offset))
-        return false;
+    if (carriesBytes(cell.type))
+        appendBytes(c, cell.bytes.constData(), std::size_t(cell.bytes.size()), &offset);
     if (carriesBytes(c.type[at]))
         c.unused += c.second[at];
-    c.type[at] = type;
-    if (carriesBytes(type)) {
+    c.type[at] = cell.type;
+    if (carriesBytes(cell.type)) {
         c.first[at] = offset;
-        c.second[at] = std::uint32_t(bytes.size());
+        c.second[at] = std::uint32_t(cell.bytes.size());
     } else {
-        put64(c, row, bits);
+        put64(c, row, cell.bits);
     }
-    return true;
 }
 
 bool RecordStore::setValue(int row, int column, const QVariant &value)
 {
-    if (!putValue(row, column, value))
+    std::vector<Cell> cells(std::size_t(column) + 1);
+    cells.back() = encode(value);
+    if (!fits(cells))
         return false;
+    putCell(row, column, cells.back());
     compact(m_columns[std::size_t(column)]);
     return true;
 }
 
+bool RecordStore::setRow(int row, const QList<QVariant> &values)
+{
+    const std::vector<Cell> cells = encode(values);
+    if (!fits(cells))
+        return false;
+    for (int column = 0; column < columnCount() && column < int(cells.size()); ++column) {
+        putCell(row, column, cells[std::size_t(column)]);
+        compact(m_columns[std::size_t(column)]);
+    }
+    return true;
+}
+
+bool RecordStore::canInsertRow(const QList<QVariant> &values) const
+{
+    return m_rows < std::numeric_limits<int>::max() && fits(encode(values));
+}
+
 bool RecordStore::insertRow(int row, const QList<QVariant> &values)
 {
-    if (m_rows == std::numeric_limits<int>::max())
+    const std::vector<Cell> cells = encode(values);
+    if (m_rows == std::numeric_limits<int>::max() || !fits(cells))
         return false;
     const std::size_t at = std::size_t(row);
     for (Column &column : m_columns) {
@@ -248,12 +301,8 @@ bool RecordStore::insertRow(int row, const QList<QVariant> &values)
         column.type.insert(column.type.begin() + qsizetype(at), Type::Null);
     }
     ++m_rows;
-    for (int column = 0; column < columnCount() && column < values.size(); ++column) {
-        if (!putValue(row, column, values.at(column))) {
-            removeRow(row);
-            return false;
-        }
-    }
+    for (int column = 0; column < columnCount() && column < int(cells.size()); ++column)
+        putCell(row, column, cells[std::size_t(column)]);
     return true;
 }
 
