@@ -17,6 +17,54 @@ bool carriesBytes(RecordStore::Type type)
     return type == RecordStore::Type::Text || type == RecordStore::Type::Blob;
 }
 
+// Text that is not well-formed UTF-8, or holds a character the engine would replace, decoded by
+// the engine itself: it mends such bytes its own way, and the datasets show text as it does.
+QString engineDecoded(QByteArrayView bytes)
+{
+    struct Decoder
+    {
+        sqlite3 *db = nullptr;
+        sqlite3_stmt *statement = nullptr;
+        Decoder()
+        {
+            sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+            sqlite3_prepare_v2(db, "SELECT ?1", -1, &statement, nullptr);
+        }
+        ~Decoder()
+        {
+            sqlite3_finalize(statement);
+            sqlite3_close_v2(db);
+        }
+        Decoder(const Decoder &) = delete;
+        Decoder &operator=(const Decoder &) = delete;
+    };
+    thread_local Decoder decoder;
+    if (!decoder.statement || bytes.size() > std::numeric_limits<int>::max())
+        return QString::fromUtf8(bytes);
+    sqlite3_bind_text(decoder.statement, 1, bytes.data(), int(bytes.size()), SQLITE_STATIC);
+    QString text;
+    if (sqlite3_step(decoder.statement) == SQLITE_ROW) {
+        const void *utf16 = sqlite3_column_text16(decoder.statement, 0);
+        text = QString(static_cast<const QChar *>(utf16),
+                       sqlite3_column_bytes16(decoder.statement, 0) / 2);
+    }
+    sqlite3_reset(decoder.statement);
+    sqlite3_clear_bindings(decoder.statement);
+    return text;
+}
+
+QString decoded(QByteArrayView bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    // Qt marks what it could not decode with U+FFFD; for well-formed text without U+FFFD, U+FFFE
+    // and U+FFFF both decodings agree.
+    for (const QChar c : std::as_const(text)) {
+        if (c.unicode() >= 0xfffd)
+            return engineDecoded(bytes);
+    }
+    return text;
+}
+
 } // namespace
 
 RecordStore::RecordStore(int columnCount) : m_columns(std::size_t(std::max(columnCount, 0))) { }
@@ -180,7 +228,7 @@ QVariant RecordStore::value(int row, int column) const
     case Type::Real:
         return real(row, column);
     case Type::Text:
-        return QString::fromUtf8(bytes(row, column));
+        return decoded(bytes(row, column));
     case Type::Blob:
         return bytes(row, column).toByteArray();
     }

@@ -56,7 +56,7 @@ public:
     QByteArrayView bytes(int row, int column) const;
 
     // The value as the datasets hand it on: invalid for NULL, otherwise qlonglong, double,
-    // QString (decoded from UTF-8 here) or QByteArray.
+    // QString (decoded from UTF-8 here, as the engine decodes it) or QByteArray.
     QVariant value(int row, int column) const;
     QList<QVariant> record(int row) const;
 
