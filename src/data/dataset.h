@@ -51,6 +51,7 @@ public:
     QStringList fieldNames() const;
 
     int recordCount() const { return m_store.rowCount(); }
+    // The record's values, made when asked from the compact rows (a copy, not a reference).
     Record record(int row) const;
     QVariant value(int row, int field) const { return m_store.value(row, m_keyCount + field); }
 

@@ -16,8 +16,8 @@ struct sqlite3_stmt;
 // asked for. A column holds three arrays and one byte buffer, however many rows it has: no cell
 // has an allocation of its own.
 //
-// Rows change in place (setValue, insertRow, removeRow); bytes a changed value no longer uses
-// are given back once they are more than half of a column's buffer.
+// Rows change in place (setValue, setRow, insertRow, removeRow); bytes a changed value no longer
+// uses are given back once they are more than half of a column's buffer.
 class RecordStore final
 {
 public:
