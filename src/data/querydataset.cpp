@@ -323,18 +323,10 @@ Status QueryDataset::open()
         snapshot.fields.append({engineText(sqlite3_column_name16(statement, i + offset)),
                                 engineText(sqlite3_column_decltype16(statement, i + offset))});
     }
-    int rc = sqlite3_step(statement);
-    for (; rc == SQLITE_ROW; rc = sqlite3_step(statement)) {
-        if (offset)
-            snapshot.keys.append({columnValue(statement, 0)});
-        Record values;
-        values.reserve(count);
-        for (int i = 0; i < count; ++i)
-            values.append(columnValue(statement, i + offset));
-        if (!guard.addRecord(values))
-            break;
-        snapshot.rows.append(std::move(values));
-    }
+    snapshot.store = RecordStore(offset + count);
+    const int rc = snapshot.store.fill(statement, 0, {1, [&guard](int rows, std::size_t bytes) {
+                                                          return guard.setRead(rows, qint64(bytes));
+                                                      }});
     QString failure;
     if (guard.overLimit()) {
         failure = u"Запрос остановлен: его результат занял бы больше %1 МБ памяти — столько "
@@ -344,6 +336,9 @@ Status QueryDataset::open()
     } else if (guard.stoppedByUser()) {
         failure = u"Запрос прерван по вашей команде (прочитано записей: %1). Результата нет, файл "
                   u"базы данных не изменился."_s.arg(guard.records());
+    } else if (rc == SQLITE_NOMEM) {
+        // The store's own limits leave no message with the engine.
+        failure = readFailure(rc, QString::fromUtf8(sqlite3_errstr(rc)));
     } else if (rc != SQLITE_DONE) {
         failure = readFailure(rc, QString::fromUtf8(sqlite3_errmsg(db)));
     }

@@ -13,19 +13,6 @@ namespace {
 // is seen at once and the calls cost next to nothing.
 constexpr int stepsBetweenCalls = 1000;
 
-// What a value takes in memory beyond the QVariant itself.
-qint64 payload(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::QString:
-        return 24 + 2 * qint64(value.toString().size());
-    case QMetaType::QByteArray:
-        return 24 + qint64(value.toByteArray().size());
-    default:
-        return 0;
-    }
-}
-
 } // namespace
 
 qint64 defaultMemoryLimit()
@@ -58,13 +45,10 @@ bool ReadGuard::pastLimit() const
     return m_bytes + sqlite3_memory_used() > m_memoryLimit;
 }
 
-bool ReadGuard::addRecord(const QList<QVariant> &values)
+bool ReadGuard::setRead(qsizetype records, qint64 bytes)
 {
-    ++m_records;
-    // The list of records, the record's list and its values.
-    m_bytes += 8 + 32 + qint64(values.size()) * qint64(sizeof(QVariant));
-    for (const QVariant &value : values)
-        m_bytes += payload(value);
+    m_records = records;
+    m_bytes = bytes;
     if (pastLimit()) {
         m_overLimit = true;
         return false;

@@ -5,9 +5,7 @@
 // engine, and count what the records read take, so that a result that would not fit in memory
 // is stopped in time. Only the datasets use it.
 
-#include <QList>
-#include <QString>
-#include <QVariant>
+#include <QtGlobal>
 
 class ReadMonitor;
 struct sqlite3;
@@ -20,8 +18,9 @@ public:
     ReadGuard(sqlite3 *db, ReadMonitor *monitor, qint64 memoryLimit);
     ~ReadGuard();
 
-    // After each record: false once the records and the engine's own memory pass the limit.
-    bool addRecord(const QList<QVariant> &values);
+    // As the records come in, with what they take so far: false once that and the engine's own
+    // memory pass the limit, or the user asked to stop.
+    bool setRead(qsizetype records, qint64 bytes);
     qsizetype records() const { return m_records; }
 
     bool stoppedByUser() const { return m_stoppedByUser; }

@@ -78,17 +78,13 @@ Status TableDataset::open()
     {
         // The statement ends before open returns, and with it the read lock.
         Statement select(db, sql);
-        const int offset = alias.isEmpty() ? 0 : 1;
-        int rc = select.step();
-        for (; rc == SQLITE_ROW; rc = select.step()) {
-            if (offset)
-                snapshot.keys.append({columnValue(select.get(), 0)});
-            Record values;
-            for (int i = 0; i < snapshot.sourceColumns.size(); ++i)
-                values.append(columnValue(select.get(), i + offset));
-            if (!guard.addRecord(values))
-                break;
-            snapshot.rows.append(std::move(values));
+        snapshot.store = RecordStore(int(selected.size()));
+        int rc = select.code();
+        if (rc == SQLITE_OK) {
+            rc = snapshot.store.fill(select.get(), 0, {1, [&guard](int rows, std::size_t bytes) {
+                                                           return guard.setRead(rows,
+                                                                                qint64(bytes));
+                                                       }});
         }
         if (guard.overLimit()) {
             return makeError(prefixed(
@@ -103,8 +99,12 @@ Status TableDataset::open()
                 u"остался пустым, файл базы данных не изменился."_s.arg(m_tableName)
                     .arg(guard.records())));
         }
-        if (rc != SQLITE_DONE)
-            return makeError(prefixed(readFailure(rc, select.message())));
+        if (rc != SQLITE_DONE) {
+            // The store's own limits leave no message with the engine.
+            const QString message
+                = rc == SQLITE_NOMEM ? QString::fromUtf8(sqlite3_errstr(rc)) : select.message();
+            return makeError(prefixed(readFailure(rc, message)));
+        }
     }
 
     snapshot.tableName = m_tableName;

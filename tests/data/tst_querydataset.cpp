@@ -53,6 +53,8 @@ private Q_SLOTS:
     void init();
     void textIsLinesWithBreaks();
     void runsTheQueryAsTyped();
+    void valuesOfEveryKind_data();
+    void valuesOfEveryKind();
     void engineMessageInRussian();
     void refusedStatements_data();
     void refusedStatements();
@@ -132,6 +134,52 @@ void TestQueryDataset::runsTheQueryAsTyped()
     QVERIFY(empty->open().ok());
     QCOMPARE(empty->fieldNames(), QStringList{u"Ф"_s});
     QCOMPARE(empty->recordCount(), 0);
+}
+
+void TestQueryDataset::valuesOfEveryKind_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QVariant>("expected");
+
+    QTest::newRow("NULL") << u"NULL"_s << QVariant();
+    QTest::newRow("integer") << u"1996"_s << QVariant(qlonglong(1996));
+    QTest::newRow("smallest integer")
+        << u"-9223372036854775807 - 1"_s << QVariant(std::numeric_limits<qlonglong>::min());
+    QTest::newRow("real") << u"-2.5e-300"_s << QVariant(-2.5e-300);
+    QTest::newRow("whole real stays real") << u"3.0"_s << QVariant(3.0);
+    QTest::newRow("text") << u"'Ладия'"_s << QVariant(u"Ладия"_s);
+    QTest::newRow("empty text is not NULL") << u"''"_s << QVariant(QString(u""_s));
+    QTest::newRow("text with a NUL inside") << u"'а' || char(0) || 'б'"_s << QVariant(u"а\0б"_s);
+    QTest::newRow("blob") << u"x'00ff'"_s << QVariant("\x00\xff"_ba);
+    QTest::newRow("empty blob") << u"x''"_s << QVariant(QByteArray());
+}
+
+// Each value reads back as the kind the file holds, whether the result is editable (the row's
+// identity read in front of the fields) or only for viewing.
+void TestQueryDataset::valuesOfEveryKind()
+{
+    QFETCH(QString, expression);
+    QFETCH(QVariant, expected);
+
+    OtherProgram other(file());
+    QVERIFY(other.ok());
+    QVERIFY2(other.exec(u"CREATE TABLE kinds (before TEXT, v, after TEXT); INSERT INTO kinds "
+                        u"VALUES ('до', %1, 'после')"_s.arg(expression)),
+             qPrintable(other.message()));
+    for (const QString &select : {u"SELECT before, v, after FROM kinds"_s,
+                                  u"SELECT before, v, after FROM kinds UNION ALL SELECT 1, 2, 3 "
+                                  u"WHERE 0"_s}) {
+        const auto dataset = query({select});
+        const Status opened = dataset->open();
+        QVERIFY2(opened.ok(), qPrintable(opened.ok() ? QString() : opened.errorMessage()));
+        QCOMPARE(dataset->canModify(), !select.contains(u"UNION"_s));
+        QCOMPARE(dataset->recordCount(), 1);
+        const QVariant value = dataset->value(0, 1);
+        QCOMPARE(value.isValid(), expected.isValid());
+        QCOMPARE(value.typeId(), expected.typeId());
+        QCOMPARE(value, expected);
+        QCOMPARE(dataset->record(0), (Record{u"до"_s, expected, u"после"_s}));
+    }
 }
 
 void TestQueryDataset::engineMessageInRussian()
