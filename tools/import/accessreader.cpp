@@ -168,6 +168,53 @@ QString guidText(const unsigned char *p)
     return text + u'}';
 }
 
+// A row keeps the layout of the table as it was when the row was written: it stores the number
+// of columns it has, counted with the ones dropped since, and a column added later is simply not
+// there (NULL, or No for a Yes/No column, as Access shows it). The library places a fixed-size
+// column by counting the fixed columns the row holds, which goes wrong once a column has been
+// added or dropped; the column's own number in the row's layout decides instead.
+Status layOutAsWritten(const std::vector<const MdbColumn *> &columns, bool jet4,
+                       const unsigned char *page, int storedColumns, int rowStart, int rowSize,
+                       std::vector<MdbField> &fields)
+{
+    const int countSize = jet4 ? 2 : 1;
+    const int maskSize = (storedColumns + 7) / 8;
+    if (maskSize + countSize > rowSize)
+        return makeError(u"строка повреждена"_s);
+    const int rowEnd = rowStart + rowSize;
+    const unsigned char *nullMask = page + rowEnd - maskSize;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const MdbColumn *column = columns[i];
+        MdbField &field = fields[i];
+        field.colnum = int(i);
+        if (column->row_col_num < 0 || column->row_col_num >= storedColumns) {
+            field.is_null = 1;
+            field.start = 0;
+            field.siz = 0;
+            field.value = nullptr;
+            continue;
+        }
+        // A set bit means a value (for a Yes/No column: Yes).
+        field.is_null = (nullMask[column->row_col_num / 8] >> (column->row_col_num % 8) & 1) == 0;
+        if (column->is_fixed) {
+            field.start = rowStart + countSize + column->fixed_offset;
+            field.siz = column->col_size;
+            field.value = const_cast<unsigned char *>(page) + field.start;
+        } else if (!field.value) {
+            // The row's table of variable-length values ends before this column.
+            field.is_null = 1;
+            continue;
+        }
+        if (!field.is_null && column->col_type != MDB_BOOL
+            && (field.start < rowStart + countSize || field.siz < 0
+                || field.start + field.siz > rowEnd - maskSize)) {
+            return makeError(u"значение поля %1 выходит за пределы строки"_s.arg(
+                quoted(QString::fromUtf8(column->name))));
+        }
+    }
+    return Status::success();
+}
+
 // Reads one user table at a time: its columns, its key and its rows with their raw values.
 class TableReader final
 {
@@ -495,9 +542,18 @@ Result<AccessTable> TableReader::read(MdbCatalogEntry *entry)
         size_t size = 0;
         if (mdb_find_row(m_mdb, int(def->cur_row) - 1, &start, &size) != 0)
             return makeError(u"Таблица %1: строка повреждена"_s.arg(quoted(table.name)));
-        const int count = mdb_crack_row(def, start & rowOffsetMask, size, fields.data());
-        if (count != int(def->num_cols))
+        const int rowStart = start & rowOffsetMask;
+        const int storedColumns = mdb_crack_row(def, rowStart, size, fields.data());
+        if (storedColumns <= 0 || rowStart + int(size) > int(m_mdb->fmt->pg_size))
             return makeError(u"Таблица %1: строка повреждена"_s.arg(quoted(table.name)));
+        if (Status laidOut = layOutAsWritten(columns, m_jet4, m_mdb->pg_buf, storedColumns,
+                                             rowStart, int(size), fields);
+            !laidOut) {
+            return makeError(u"Таблица %1, строка %2: %3"_s.arg(
+                quoted(table.name), QString::number(table.rows.size() + 1),
+                laidOut.errorMessage()));
+        }
+        const int count = int(def->num_cols);
         QList<QVariant> row(count);
         for (int i = 0; i < count; ++i) {
             const int index = fields[size_t(i)].colnum;
