@@ -10,13 +10,14 @@ struct sqlite3;
 // as Access would.
 
 // Registers on a new connection the functions and the text comparison that Access SQL relies
-// on: the collation ACCESS_TEXT (letter case ignored for every alphabet, Ё right after Е), LIKE
-// with the Jet provider's wildcards (% _ [a-z] [^a]) compared the same way, and UCase, LCase,
-// Len, Left, Right, Mid, InStr, Nz, Val, CStr, Str, CInt, CLng, CDbl, Round, Int, Fix, Sgn,
-// Sqr, Chr, Asc, Space, Format, Year, Month, Day, Hour, Minute, Second, Weekday, DateSerial,
-// DateAdd, DateDiff, DatePart, Now(), Date(), Time() (local clock) and the helpers the
-// translation below calls. Nothing is written into the file: the collation is named only in
-// translated statements.
+// on: the collation ACCESS_TEXT (letters first, letter case ignored for every alphabet, then
+// marks: Ё is Е with a mark, Å is A with one), ACCESS_ORDER (the same, then small letters before
+// capitals, for ORDER BY), LIKE with the Jet provider's wildcards (% _ [a-z] [^a]) compared the
+// same way, and UCase, LCase, Len, Left, Right, Mid, InStr, Nz, Val, CStr, Str, CInt, CLng, CDbl,
+// Round, Int, Fix, Sgn, Sqr, Chr, Asc, Space, Format, Year, Month, Day, Hour, Minute, Second,
+// Weekday, DateSerial, DateAdd, DateDiff, DatePart, Now(), Date(), Time() (local clock) and the
+// helpers the translation below calls. Nothing is written into the file: the collation is named
+// only in translated statements.
 Status installAccessDialect(sqlite3 *connection);
 
 // Rewrites the Access forms SQLite reads differently (outside string literals and bracketed

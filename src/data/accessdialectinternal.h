@@ -17,6 +17,9 @@ namespace AccessDialect {
 // never in a table's declaration or an index, so the file stays plain SQLite for other tools
 // and no index can ever depend on how this program orders texts.
 constexpr char textCollation[] = "ACCESS_TEXT";
+// The same comparison with letter case as the last tie-break, for ORDER BY alone: texts that
+// differ only in case stay equal for =, GROUP BY and DISTINCT, as in Access.
+constexpr char orderCollation[] = "ACCESS_ORDER";
 
 // A date and the seconds since its midnight, as the date functions and #date# literals see it.
 struct Moment
@@ -29,6 +32,7 @@ QString momentText(const Moment &moment);
 std::optional<int> timeOfDay(const QString &text);
 
 int collateText(void *, int aBytes, const void *a, int bBytes, const void *b);
+int collateOrder(void *, int aBytes, const void *a, int bBytes, const void *b);
 
 struct FunctionEntry
 {

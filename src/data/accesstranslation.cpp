@@ -11,6 +11,7 @@
 using namespace Qt::StringLiterals;
 using AccessDialect::Moment;
 using AccessDialect::momentText;
+using AccessDialect::orderCollation;
 using AccessDialect::textCollation;
 using AccessDialect::timeOfDay;
 
@@ -299,6 +300,13 @@ bool comparesText(Clause clause)
         || clause == Clause::GroupBy || clause == Clause::OrderBy;
 }
 
+// ORDER BY alone breaks the last ties by letter case.
+QString collateClause(Clause clause)
+{
+    return u" COLLATE "_s
+        + QLatin1StringView(clause == Clause::OrderBy ? orderCollation : textCollation);
+}
+
 const QSet<QString> &keywords()
 {
     static const QSet<QString> words = {
@@ -510,7 +518,7 @@ QList<Item> Translator::items(const QList<Node> &nodes, Clause clause)
             item.plain = item.text;
             item.isColumn = !item.isStar;
             if (comparesText(clause) && !afterAs && !item.isStar)
-                item.text += u" COLLATE "_s + QLatin1StringView(textCollation);
+                item.text += collateClause(clause);
         } else if (node.kind == TokenKind::Number) {
             item.kind = Item::Value;
             item.isNumber = true;
@@ -519,13 +527,13 @@ QList<Item> Translator::items(const QList<Node> &nodes, Clause clause)
             item.plain = item.text;
             // ORDER BY 2 and GROUP BY 2 name a column, which is then compared as text.
             if (clause == Clause::OrderBy || clause == Clause::GroupBy)
-                item.text += u" COLLATE "_s + QLatin1StringView(textCollation);
+                item.text += collateClause(clause);
         } else if (node.kind == TokenKind::String) {
             item.kind = Item::Value;
             item.text = node.text;
             item.plain = node.text;
             if (comparesText(clause) && !afterAs)
-                item.text += u" COLLATE "_s + QLatin1StringView(textCollation);
+                item.text += collateClause(clause);
         } else if (node.isGroup()) {
             item.kind = Item::Value;
             item.text = renderGroup(node, clause == Clause::From ? Clause::From : clause);
@@ -1014,10 +1022,19 @@ QString Translator::renderQuery(const QList<Node> &nodes, bool outermost)
                 expression = u'(' + selectExpressions.at(column) + u") COLLATE "_s
                     + QLatin1StringView(textCollation);
         }
+        // TOP keeps every row tied with the last one; texts that differ only in case are tied.
+        QList<Item> tied = term;
+        const QString byCase = collateClause(Clause::OrderBy);
+        for (Item &item : tied) {
+            if (item.text.endsWith(byCase)) {
+                item.text.chop(byCase.size());
+                item.text += collateClause(Clause::Where);
+            }
+        }
         if (expression.isEmpty())
-            terms.append(renderItems(term).trimmed());
+            terms.append(renderItems(tied).trimmed());
         else
-            terms.append(expression + u' ' + renderItems(term.mid(1)).trimmed());
+            terms.append(expression + u' ' + renderItems(tied.mid(1)).trimmed());
     }
     const QString ranked = u"SELECT rank() OVER (ORDER BY %1) AS access_rank %2"_s.arg(
         terms.join(u", "_s), fromToHaving);

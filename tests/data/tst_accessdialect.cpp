@@ -122,7 +122,13 @@ void TestAccessDialect::initTestCase()
                         "CREATE TABLE \"Имена & #1# True\" (\"a Mod b\" TEXT, \"it's\" TEXT);"
                         "INSERT INTO \"Имена & #1# True\" VALUES ('да', 'нет');"
                         "INSERT INTO \"Проверка\" VALUES ('Велина'), ('велина'), ('ВЕЛИНА'),"
-                        " ('Ёж'), ('ёж'), ('Еж'), ('Жук'), ('ель'), ('Ёлка');";
+                        " ('Ёж'), ('ёж'), ('Еж'), ('Жук'), ('ель'), ('Ёлка');"
+                        // Names as Access's General order sorts them: letters first, then
+                        // marks (Ё is Е with one, Å is A with one), then letter case.
+                        "CREATE TABLE \"Порядок\" (x TEXT(255));"
+                        "INSERT INTO \"Порядок\" VALUES ('Федотов'), ('Ершов'), ('Zürich'),"
+                        " ('Артемий'), ('Фёдоров'), ('Ёлкина'), ('Berlin'), ('Артём'), ('Århus'),"
+                        " ('ёлкина'), ('Zurich'), ('Aarhus');";
     QCOMPARE(sqlite3_exec(m_db.get(), setup, nullptr, nullptr, nullptr), SQLITE_OK);
 }
 
@@ -141,15 +147,15 @@ void TestAccessDialect::answers_data()
     QTest::newRow("< with Ё before Ж")
         << u"SELECT Фамилия FROM [305] WHERE Фамилия < 'ж' ORDER BY Фамилия"_s
         << u"Абрамова;Белов;Варенов;Гарипов;Гловина;Дмитриев;Ёлкина"_s;
-    QTest::newRow("ORDER BY puts Ё after Е")
+    QTest::newRow("ORDER BY takes Ё as Е")
         << u"SELECT Фамилия FROM [Список девочек] ORDER BY Фамилия"_s
         << u"Абрамова;Гловина;Ёлкина;Ибрагимова;Колымова;Орлова;Пасторен;Семёнова"_s;
     QTest::newRow("ORDER BY DESC")
         << u"SELECT UCase(x) FROM Проверка WHERE x LIKE '[её]%' ORDER BY x DESC"_s
-        << u"ЁЛКА;ЁЖ;ЁЖ;ЕЛЬ;ЕЖ"_s;
+        << u"ЕЛЬ;ЁЛКА;ЁЖ;ЁЖ;ЕЖ"_s;
     QTest::newRow("GROUP BY folds case")
         << u"SELECT UCase(x), Count(*) AS n FROM Проверка GROUP BY x ORDER BY x"_s
-        << u"ВЕЛИНА|3;ЕЖ|1;ЕЛЬ|1;ЁЖ|2;ЁЛКА|1;ЖУК|1"_s;
+        << u"ВЕЛИНА|3;ЕЖ|1;ЁЖ|2;ЁЛКА|1;ЕЛЬ|1;ЖУК|1"_s;
     QTest::newRow("DISTINCT folds case")
         << u"SELECT Count(*) FROM (SELECT DISTINCT x FROM Проверка)"_s << u"6"_s;
     QTest::newRow("DISTINCT with ORDER BY")
@@ -158,6 +164,33 @@ void TestAccessDialect::answers_data()
                                   << u"1994;1995"_s;
     QTest::newRow("Min and Max of texts")
         << u"SELECT Min(Фамилия), Max(Фамилия) FROM [305]"_s << u"Абрамова|Семёнова"_s;
+    QTest::newRow("ORDER BY: letters, then marks, then case")
+        << u"SELECT x FROM Порядок ORDER BY x"_s
+        << u"Aarhus;Århus;Berlin;Zurich;Zürich;Артём;Артемий;ёлкина;Ёлкина;Ершов;Фёдоров;Федотов"_s;
+    QTest::newRow("ORDER BY DESC reverses all three")
+        << u"SELECT x FROM Порядок WHERE x > 'Я' OR x < 'C' ORDER BY x DESC"_s
+        << u"Berlin;Århus;Aarhus"_s;
+    QTest::newRow("ORDER BY: small letters before capitals")
+        << u"SELECT x FROM Проверка WHERE x LIKE 'в%' OR x LIKE 'ё%' ORDER BY x"_s
+        << u"велина;Велина;ВЕЛИНА;ёж;Ёж;Ёлка"_s;
+    QTest::newRow("TOP: texts differing in case are tied")
+        << u"SELECT TOP 1 x FROM Проверка ORDER BY x"_s << u"велина;Велина;ВЕЛИНА"_s;
+    QTest::newRow("< takes Ё as Е") << u"SELECT Count(*) FROM Порядок WHERE x < 'Ем'"_s << u"9"_s;
+    QTest::newRow("Between takes Ё as Е")
+        << u"SELECT x FROM Порядок WHERE x BETWEEN 'Фа' AND 'Фея' ORDER BY x"_s
+        << u"Фёдоров;Федотов"_s;
+    QTest::newRow("= ignores case, not the mark")
+        << u"SELECT (SELECT Count(*) FROM Порядок WHERE x = 'ЁЛКИНА'),"
+           " (SELECT Count(*) FROM Порядок WHERE x = 'Елкина')"_s
+        << u"2|0"_s;
+    QTest::newRow("GROUP BY and DISTINCT fold case only")
+        << u"SELECT (SELECT Count(*) FROM (SELECT x FROM Порядок GROUP BY x)),"
+           " (SELECT Count(*) FROM (SELECT DISTINCT x FROM Порядок))"_s
+        << u"11|11"_s;
+    QTest::newRow("Min and Max take Ё as Е")
+        << u"SELECT Min(x), Max(x) FROM Порядок WHERE x > 'Ж'"_s << u"Фёдоров|Федотов"_s;
+    QTest::newRow("LIKE range holds a letter with a mark")
+        << u"SELECT Count(*) FROM Порядок WHERE x LIKE '[a-b]%'"_s << u"3"_s;
     QTest::newRow("IN ignores case")
         << u"SELECT Count(*) FROM Проверка WHERE x IN ('велина', 'ЖУК')"_s << u"4"_s;
 
