@@ -636,6 +636,21 @@ Result<AccessDatabase> readAccessFile(const QString &path, const AccessReadOptio
         jet3Decoder = std::make_unique<QStringDecoder>(name.constData());
         if (!jet3Decoder->isValid())
             return makeError(u"Кодовая страница %1 не поддерживается"_s.arg(codePage));
+        // The library decodes the names of tables and columns itself, as code page 1252 unless
+        // told otherwise; they follow the same code page as the values.
+        const QByteArray iconvName = "CP" + QByteArray::number(codePage);
+        const iconv_t in = iconv_open("UTF-8", iconvName.constData());
+        const iconv_t out = iconv_open(iconvName.constData(), "UTF-8");
+        if (in == iconv_t(-1) || out == iconv_t(-1)) {
+            if (in != iconv_t(-1))
+                iconv_close(in);
+            if (out != iconv_t(-1))
+                iconv_close(out);
+            return makeError(u"Кодовая страница %1 не поддерживается"_s.arg(codePage));
+        }
+        mdb_iconv_close(mdb.get());
+        mdb->iconv_in = in;
+        mdb->iconv_out = out;
     }
 
     if (!mdb_read_catalog(mdb.get(), MDB_ANY))
