@@ -113,6 +113,7 @@ private Q_SLOTS:
     void everyTableWithItsRows();
     void columnTypes_data();
     void columnTypes();
+    void yesNoDefaultsToNo();
     void values_data();
     void values();
     void primaryKeyKeepsNumbering();
@@ -187,6 +188,29 @@ void TestImport::columnTypes_data()
     QTest::newRow("Currency") << u"305"_s << u"Стипендия"_s << u"CURRENCY"_s;
     QTest::newRow("Yes/No") << u"305"_s << u"Староста"_s << u"BOOLEAN"_s;
     QTest::newRow("Memo") << u"305"_s << u"Примечание"_s << u"TEXT"_s;
+}
+
+// Access gives a new record No in a Yes/No field the user leaves alone; so does the file.
+void TestImport::yesNoDefaultsToNo()
+{
+    QCOMPARE(value(m_db.get(),
+                   u"SELECT \"notnull\" || ' ' || dflt_value FROM pragma_table_info('305') "
+                   "WHERE name = 'Староста'"_s),
+             u"text:1 0"_s);
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(u"305.mdb"_s);
+    QVERIFY(QFile::copy(m_file, copy));
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    sqlite3 *raw = nullptr;
+    QCOMPARE(
+        sqlite3_open_v2(QFile::encodeName(copy).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr),
+        SQLITE_OK);
+    Connection db(raw);
+    QCOMPARE(sqlite3_exec(raw, "INSERT INTO \"305\" (Фамилия) VALUES ('Новикова')", nullptr,
+                          nullptr, nullptr),
+             SQLITE_OK);
+    QCOMPARE(value(raw, u"SELECT Староста FROM \"305\" WHERE Фамилия = 'Новикова'"_s),
+             u"integer:0"_s);
 }
 
 void TestImport::columnTypes()
