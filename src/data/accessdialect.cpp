@@ -25,7 +25,7 @@ Status installAccessDialect(sqlite3 *db)
     for (const FunctionEntry &entry : AccessDialect::functionEntries()) {
         const int flags = SQLITE_UTF8 | (entry.deterministic ? SQLITE_DETERMINISTIC : 0);
         if (sqlite3_create_function_v2(db, entry.name, entry.arguments, flags, nullptr,
-                                       entry.function, nullptr, nullptr, nullptr)
+                                       entry.function, entry.step, entry.final, nullptr)
             != SQLITE_OK) {
             return makeError(QString::fromUtf8(sqlite3_errmsg(db)));
         }

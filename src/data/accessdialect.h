@@ -15,14 +15,17 @@ struct sqlite3;
 // capitals, for ORDER BY), LIKE with the Jet provider's wildcards (% _ [a-z] [^a]) compared the
 // same way, and UCase, LCase, Len, Left, Right, Mid, InStr, Nz, Val, CStr, Str, CInt, CLng, CDbl,
 // Round, Int, Fix, Sgn, Sqr, Chr, Asc, Space, Format, Year, Month, Day, Hour, Minute, Second,
-// Weekday, DateSerial, DateAdd, DateDiff, DatePart, Now(), Date(), Time() (local clock) and the
-// helpers the translation below calls. Nothing is written into the file: the collation is named
+// Weekday, DateSerial, DateAdd, DateDiff, DatePart, Now(), Date(), Time() (local clock), Log
+// (natural), Exp, Abs, Sin, Cos, Tan, Atn, Hex, Oct, Replace (letter case ignored unless asked),
+// CSng, CBool, CCur, the aggregates First, Last, StDev, StDevP, Var, VarP, and the helpers the
+// translation below calls. Nothing is written into the file: the collation is named
 // only in translated statements.
 Status installAccessDialect(sqlite3 *connection);
 
 // Rewrites the Access forms SQLite reads differently (outside string literals and bracketed
 // names), so the statement keeps the meaning its author typed: "…" texts, #dates#, True/False
-// (-1, 0), & (NULL counts as empty), + on texts and dates, - between dates, / as decimal
+// and Yes/No/On/Off (-1, 0), -- and /* as the operators they are (Access SQL has no comments),
+// & (NULL counts as empty), + on texts and dates, - between dates, / as decimal
 // division, Mod, \ and ^ with Access's ranks, TOP n [PERCENT] with its ties, DISTINCTROW on one
 // table, a table named by digits (FROM 305), text comparison in WHERE, ON, HAVING, GROUP BY,
 // ORDER BY, DISTINCT, Min and Max, comparisons shown as values (-1, 0) and Expr1000 names for

@@ -34,12 +34,16 @@ std::optional<int> timeOfDay(const QString &text);
 int collateText(void *, int aBytes, const void *a, int bBytes, const void *b);
 int collateOrder(void *, int aBytes, const void *a, int bBytes, const void *b);
 
+// A function by the name users type (or the translation calls). An aggregate has no function
+// but a step, called per row, and a final, called once per group.
 struct FunctionEntry
 {
     const char *name;
     int arguments;
     void (*function)(sqlite3_context *, int, sqlite3_value **);
     bool deterministic;
+    void (*step)(sqlite3_context *, int, sqlite3_value **) = nullptr;
+    void (*final)(sqlite3_context *) = nullptr;
 };
 
 // Every function installAccessDialect registers, in registration order.

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QTime>
 #include <cfenv>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -609,7 +610,7 @@ void nzFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
 
 // Val reads a number from the start of a text: blanks anywhere are skipped, &H and &O start
 // hexadecimal and octal, and the first character that cannot continue the number ends it.
-double valOf(const QString &input)
+std::optional<double> valOf(const QString &input)
 {
     QString text;
     for (QChar c : input) {
@@ -618,16 +619,22 @@ double valOf(const QString &input)
     }
     if (text.startsWith(u"&H"_s, Qt::CaseInsensitive)
         || text.startsWith(u"&O"_s, Qt::CaseInsensitive)) {
+        // The digits make an Integer when they fit 16 bits and a Long when they fit 32, both
+        // signed: &HFFFF is -1. More digits overflow.
         const int base = text.at(1).toUpper() == u'H' ? 16 : 8;
         qint64 value = 0;
         for (qsizetype i = 2; i < text.size(); ++i) {
             const int digit = QStringView(text).mid(i, 1).toInt(nullptr, base);
             const bool isDigit = text.at(i) == u'0' || digit != 0;
-            if (!isDigit || value > (qint64(1) << 40))
+            if (!isDigit)
                 break;
             value = value * base + digit;
+            if (value > 0xffffffffLL)
+                return std::nullopt;
         }
-        return double(value);
+        if (value <= 0xffff)
+            return double(qint16(quint16(value)));
+        return double(qint32(quint32(value)));
     }
     qsizetype end = 0;
     if (end < text.size() && (text.at(end) == u'+' || text.at(end) == u'-'))
@@ -667,7 +674,10 @@ void valFunction(sqlite3_context *context, int, sqlite3_value **argv)
     if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER
         || sqlite3_value_type(argv[0]) == SQLITE_FLOAT)
         return sqlite3_result_value(context, argv[0]);
-    resultNumber(context, valOf(valueText(argv[0])));
+    const std::optional<double> value = valOf(valueText(argv[0]));
+    if (!value)
+        return fail(context, u"Переполнение в функции Val"_s);
+    resultNumber(context, *value);
 }
 
 void cstrFunction(sqlite3_context *context, int, sqlite3_value **argv)
@@ -1490,6 +1500,246 @@ void formatFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
 
 // ---------------------------------------------------------------------------------------------
 
+// ---------------------------------------------------------------------------------------------
+// Names SQLite has too, with Access's meaning, and more of Access's conversions.
+
+void logFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(context);
+    const std::optional<double> number = valueNumber(argv[0]);
+    if (!number)
+        return failType(context, "Log");
+    if (*number <= 0)
+        return fail(context, u"Недопустимый аргумент функции Log: число должно быть больше нуля"_s);
+    resultNumber(context, std::log(*number));
+}
+
+void expFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(context);
+    const std::optional<double> number = valueNumber(argv[0]);
+    if (!number)
+        return failType(context, "Exp");
+    const double value = std::exp(*number);
+    if (!std::isfinite(value))
+        return fail(context, u"Переполнение в функции Exp"_s);
+    resultNumber(context, value);
+}
+
+double absOf(double value)
+{
+    return std::fabs(value);
+}
+double sinOf(double value)
+{
+    return std::sin(value);
+}
+double cosOf(double value)
+{
+    return std::cos(value);
+}
+double tanOf(double value)
+{
+    return std::tan(value);
+}
+double atnOf(double value)
+{
+    return std::atan(value);
+}
+
+// Hex and Oct write a whole number as a Long does: negative ones in 32-bit two's complement.
+template<int Base>
+void radixFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    const char *function = Base == 16 ? "Hex" : "Oct";
+    if (isNull(argv[0]))
+        return sqlite3_result_null(context);
+    const std::optional<double> number = valueNumber(argv[0]);
+    if (!number)
+        return failType(context, function);
+    const double rounded = roundHalfEven(*number);
+    if (rounded < -2147483648.0 || rounded > 4294967295.0)
+        return fail(context, u"Переполнение в функции %1"_s.arg(QLatin1StringView(function)));
+    const quint32 bits = rounded < 0 ? quint32(qint32(rounded)) : quint32(qint64(rounded));
+    resultText(context, QString::number(bits, Base).toUpper());
+}
+
+// Replace(text, find, with[, start[, count[, compare]]]): the result begins at start; compare 0
+// is binary, 1 (the default in a query, as Access compares texts) ignores letter case.
+void replaceFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    for (int i = 0; i < argc; ++i) {
+        if (isNull(argv[i]))
+            return failNull(context, "Replace");
+    }
+    const QString text = valueText(argv[0]);
+    const QString find = valueText(argv[1]);
+    const QString with = valueText(argv[2]);
+    qint64 start = 1;
+    qint64 count = -1;
+    Qt::CaseSensitivity compare = Qt::CaseInsensitive;
+    if (argc > 3) {
+        const std::optional<qint64> given = countArgument(context, argv[3], "Replace", 1);
+        if (!given)
+            return;
+        start = *given;
+    }
+    if (argc > 4) {
+        const std::optional<double> given = valueNumber(argv[4]);
+        if (!given || *given < -1 || *given != std::trunc(*given))
+            return fail(context, u"Недопустимый аргумент функции Replace"_s);
+        count = qint64(*given);
+    }
+    if (argc > 5) {
+        const std::optional<double> given = valueNumber(argv[5]);
+        if (!given || (*given != 0 && *given != 1))
+            return fail(context, u"Недопустимый аргумент функции Replace"_s);
+        compare = *given == 0 ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    }
+    if (start > text.size())
+        return resultText(context, QString());
+    const QString rest = text.mid(qsizetype(start - 1));
+    if (find.isEmpty() || count == 0)
+        return resultText(context, rest);
+    QString result;
+    qsizetype from = 0;
+    for (qint64 done = 0; count < 0 || done < count; ++done) {
+        const qsizetype at = rest.indexOf(find, from, compare);
+        if (at < 0)
+            break;
+        result += rest.mid(from, at - from) + with;
+        from = at + find.size();
+    }
+    resultText(context, result + rest.mid(from));
+}
+
+void csngFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return failNull(context, "CSng");
+    const std::optional<double> number = valueNumber(argv[0]);
+    if (!number)
+        return failType(context, "CSng");
+    if (std::fabs(*number) > double(std::numeric_limits<float>::max()))
+        return fail(context, u"Переполнение в функции CSng"_s);
+    // A Single shows the shortest digits that read back as the same Single (1.1, not
+    // 1.10000002384186).
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, float(*number)).ptr;
+    resultNumber(context, QByteArray(buffer, end - buffer).toDouble());
+}
+
+void cboolFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return failNull(context, "CBool");
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+        const QString text = valueText(argv[0]).trimmed();
+        if (text.compare(u"True"_s, Qt::CaseInsensitive) == 0)
+            return sqlite3_result_int(context, -1);
+        if (text.compare(u"False"_s, Qt::CaseInsensitive) == 0)
+            return sqlite3_result_int(context, 0);
+    }
+    const std::optional<double> number = valueNumber(argv[0]);
+    if (!number)
+        return failType(context, "CBool");
+    sqlite3_result_int(context, *number != 0 ? -1 : 0);
+}
+
+// Currency keeps four decimal places, rounded half to even.
+void ccurFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return failNull(context, "CCur");
+    const std::optional<double> number = valueNumber(argv[0]);
+    if (!number)
+        return failType(context, "CCur");
+    if (std::fabs(*number) > 922337203685477.0)
+        return fail(context, u"Переполнение в функции CCur"_s);
+    resultNumber(context, roundHalfEven(*number * 10000.0) / 10000.0);
+}
+
+// First and Last: the value of the first and of the last record of the group, Null included.
+struct EdgeState
+{
+    sqlite3_value *first;
+    sqlite3_value *last;
+    bool seen;
+};
+
+void edgeStep(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    auto *state = static_cast<EdgeState *>(sqlite3_aggregate_context(context, sizeof(EdgeState)));
+    if (!state)
+        return sqlite3_result_error_nomem(context);
+    sqlite3_value *copy = sqlite3_value_dup(argv[0]);
+    if (!copy)
+        return sqlite3_result_error_nomem(context);
+    if (!state->seen) {
+        state->first = copy;
+        state->seen = true;
+        return;
+    }
+    sqlite3_value_free(state->last);
+    state->last = copy;
+}
+
+template<bool Last>
+void edgeFinal(sqlite3_context *context)
+{
+    auto *state = static_cast<EdgeState *>(sqlite3_aggregate_context(context, 0));
+    if (!state || !state->seen)
+        return sqlite3_result_null(context);
+    sqlite3_value *chosen = Last && state->last ? state->last : state->first;
+    sqlite3_result_value(context, chosen);
+    sqlite3_value_free(state->first);
+    sqlite3_value_free(state->last);
+}
+
+// StDev, StDevP, Var and VarP over the values that are not Null (Welford's running sums).
+struct SpreadState
+{
+    qint64 count;
+    double mean;
+    double squares;
+    bool failed;
+};
+
+void spreadStep(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    auto *state
+        = static_cast<SpreadState *>(sqlite3_aggregate_context(context, sizeof(SpreadState)));
+    if (!state)
+        return sqlite3_result_error_nomem(context);
+    if (isNull(argv[0]) || state->failed)
+        return;
+    const std::optional<double> number = valueNumber(argv[0]);
+    if (!number) {
+        state->failed = true;
+        return;
+    }
+    ++state->count;
+    const double delta = *number - state->mean;
+    state->mean += delta / double(state->count);
+    state->squares += delta * (*number - state->mean);
+}
+
+template<bool Sample, bool Root>
+void spreadFinal(sqlite3_context *context)
+{
+    const char *function = Sample ? (Root ? "StDev" : "Var") : (Root ? "StDevP" : "VarP");
+    auto *state = static_cast<SpreadState *>(sqlite3_aggregate_context(context, 0));
+    if (state && state->failed)
+        return failType(context, function);
+    const qint64 count = state ? state->count : 0;
+    if (count < (Sample ? 2 : 1))
+        return sqlite3_result_null(context);
+    const double variance = std::max(0.0, state->squares) / double(Sample ? count - 1 : count);
+    resultNumber(context, Root ? std::sqrt(variance) : variance);
+}
+
 const FunctionEntry functions[] = {
     {"like", 2, likeFunction, true},
     {"like", 3, likeFunction, true},
@@ -1545,6 +1795,28 @@ const FunctionEntry functions[] = {
     {"access_add", 2, addFunction, true},
     {"access_sub", 2, subtractFunction, true},
     {"access_div", 2, divideFunction, true},
+    {"log", 1, logFunction, true},
+    {"exp", 1, expFunction, true},
+    {"abs", 1, numericFunction<absOf>, true},
+    {"sin", 1, numericFunction<sinOf>, true},
+    {"cos", 1, numericFunction<cosOf>, true},
+    {"tan", 1, numericFunction<tanOf>, true},
+    {"atn", 1, numericFunction<atnOf>, true},
+    {"hex", 1, radixFunction<16>, true},
+    {"oct", 1, radixFunction<8>, true},
+    {"replace", 3, replaceFunction, true},
+    {"replace", 4, replaceFunction, true},
+    {"replace", 5, replaceFunction, true},
+    {"replace", 6, replaceFunction, true},
+    {"csng", 1, csngFunction, true},
+    {"cbool", 1, cboolFunction, true},
+    {"ccur", 1, ccurFunction, true},
+    {"first", 1, nullptr, true, edgeStep, edgeFinal<false>},
+    {"last", 1, nullptr, true, edgeStep, edgeFinal<true>},
+    {"stdev", 1, nullptr, true, spreadStep, spreadFinal<true, true>},
+    {"stdevp", 1, nullptr, true, spreadStep, spreadFinal<false, true>},
+    {"var", 1, nullptr, true, spreadStep, spreadFinal<true, false>},
+    {"varp", 1, nullptr, true, spreadStep, spreadFinal<false, false>},
 };
 
 } // namespace

@@ -131,16 +131,13 @@ Result<QList<Token>> tokenize(const QString &sql)
             while (i < n && sql.at(i).isSpace())
                 ++i;
             tokens.append({TokenKind::Space, sql.mid(start, i - start)});
-        } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
-            while (i < n && sql.at(i) != u'\n')
-                ++i;
-            tokens.append({TokenKind::Space, sql.mid(start, i - start)});
-        } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
-            const qsizetype end = sql.indexOf(u"*/"_s, i + 2);
-            if (end < 0)
-                return makeError(u"Незакрытый комментарий /* в запросе"_s);
-            i = end + 2;
-            tokens.append({TokenKind::Space, sql.mid(start, i - start)});
+        } else if ((c == u'-' || c == u'/') && i + 1 < n
+                   && sql.at(i + 1) == (c == u'-' ? u'-' : u'*')) {
+            // Access SQL has no comments: 1996--1 is 1996 minus minus one, and /* a division
+            // followed by *. A blank keeps SQLite from reading a comment there.
+            ++i;
+            tokens.append({TokenKind::Operator, QString(c)});
+            tokens.append({TokenKind::Space, u" "_s});
         } else if (c == u'\'' || c == u'"') {
             // Access takes both quotes for texts; "…" becomes '…' for SQLite, which would read
             // it as a name.
@@ -376,8 +373,8 @@ struct Item
 bool hasAggregate(const QList<Node> &nodes)
 {
     static const QSet<QString> aggregates
-        = {u"COUNT"_s, u"SUM"_s,   u"AVG"_s,   u"MIN"_s, u"MAX"_s,         u"FIRST"_s,
-           u"LAST"_s,  u"TOTAL"_s, u"STDEV"_s, u"VAR"_s, u"GROUP_CONCAT"_s};
+        = {u"COUNT"_s, u"SUM"_s,   u"AVG"_s, u"MIN"_s,          u"MAX"_s,    u"FIRST"_s, u"LAST"_s,
+           u"TOTAL"_s, u"STDEV"_s, u"VAR"_s, u"GROUP_CONCAT"_s, u"STDEVP"_s, u"VARP"_s};
     for (qsizetype i = 0; i < nodes.size(); ++i) {
         const Node &node = nodes.at(i);
         if (aggregates.contains(node.upper()) && i + 1 < nodes.size() && nodes.at(i + 1).isGroup())
@@ -446,6 +443,8 @@ QString Translator::renderGroup(const Node &group, Clause clause)
 
 QList<Item> Translator::items(const QList<Node> &nodes, Clause clause)
 {
+    static const QSet<QString> comparisons
+        = {u"="_s, u"<>"_s, u"!="_s, u"=="_s, u"<"_s, u">"_s, u"<="_s, u">="_s};
     QList<Item> result;
     bool afterAs = false;
     bool tablePosition = clause == Clause::From;
@@ -471,9 +470,16 @@ QList<Item> Translator::items(const QList<Node> &nodes, Clause clause)
                 ? Clause::Where
                 : (clause == Clause::From ? Clause::Other : clause);
             item.text = name + renderGroup(nodes.at(++i), arguments);
-        } else if (node.kind == TokenKind::Word && (upper == u"TRUE"_s || upper == u"FALSE"_s)) {
+        } else if (node.kind == TokenKind::Word
+                   && (upper == u"TRUE"_s || upper == u"FALSE"_s || upper == u"YES"_s
+                       || upper == u"NO"_s || upper == u"OFF"_s
+                       || (upper == u"ON"_s && !result.isEmpty()
+                           && comparisons.contains(result.last().word)))) {
+            // Access's query designer writes Yes/No fields' values as Yes, No, On and Off; ON
+            // right after a comparison cannot start a join condition.
             item.kind = Item::Value;
-            item.text = upper == u"TRUE"_s ? u"-1"_s : u"0"_s;
+            item.text
+                = upper == u"TRUE"_s || upper == u"YES"_s || upper == u"ON"_s ? u"-1"_s : u"0"_s;
             item.isNumber = true;
         } else if (node.kind == TokenKind::Word && upper == u"MOD"_s) {
             item.kind = Item::Operator;

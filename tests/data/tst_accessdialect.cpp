@@ -128,7 +128,10 @@ void TestAccessDialect::initTestCase()
                         "CREATE TABLE \"Порядок\" (x TEXT(255));"
                         "INSERT INTO \"Порядок\" VALUES ('Федотов'), ('Ершов'), ('Zürich'),"
                         " ('Артемий'), ('Фёдоров'), ('Ёлкина'), ('Berlin'), ('Артём'), ('Århus'),"
-                        " ('ёлкина'), ('Zurich'), ('Aarhus');";
+                        " ('ёлкина'), ('Zurich'), ('Aarhus');"
+                        "CREATE TABLE \"Числа\" (n INTEGER, t TEXT(20));"
+                        "INSERT INTO \"Числа\" VALUES (2, 'первый'), (4, 'б'), (4, 'в'), (4, 'г'),"
+                        " (5, 'д'), (5, 'е'), (7, 'ж'), (9, 'з'), (NULL, 'последний');";
     QCOMPARE(sqlite3_exec(m_db.get(), setup, nullptr, nullptr, nullptr), SQLITE_OK);
 }
 
@@ -367,6 +370,51 @@ void TestAccessDialect::answers_data()
     QTest::newRow("TOP") << u"SELECT TOP 3 Фамилия FROM [305] ORDER BY Год, Фамилия"_s
                          << u"Гарипов;Колымова;Семёнова"_s;
     QTest::newRow("TOP without ORDER BY") << u"SELECT TOP 2 Код FROM [305]"_s << u"1;2"_s;
+    // Names SQLite also knows mean what they mean in Access.
+    QTest::newRow("Log is the natural logarithm")
+        << u"SELECT Round(Log(100), 10), Log(1)"_s << u"4.605170186|0"_s;
+    QTest::newRow("Hex and Oct") << u"SELECT Hex(255), Hex('16'), Hex(-1), Oct(8), Oct(0)"_s
+                                 << u"FF|10|FFFFFFFF|10|0"_s;
+    QTest::newRow("Hex of Null is Null") << u"SELECT Nz(Hex(Null), 'пусто')"_s << u"пусто"_s;
+    QTest::newRow("Replace ignores case")
+        << u"SELECT Replace('Кот и КОТ, но не кит', 'кот', 'пёс')"_s << u"пёс и пёс, но не кит"_s;
+    QTest::newRow("Replace from a start, a number of times")
+        << u"SELECT Replace('abcabcabc', 'B', 'x', 2, 1)"_s << u"xcabcabc"_s;
+    QTest::newRow("Replace comparing binary")
+        << u"SELECT Replace('aAa', 'a', 'x', 1, -1, 0)"_s << u"xAx"_s;
+    QTest::newRow("Val reads &H and &O as Integer and Long")
+        << u"SELECT Val('&HFFFF'), Val('&HFFFFFFFF'), Val('&H10000'), Val('&O177777')"_s
+        << u"-1|-1|65536|-1"_s;
+    QTest::newRow("Abs Atn Sin Cos Tan Exp")
+        << u"SELECT Abs(-3), Abs('-2,5'), Atn(0), Sin(0), Cos(0), Tan(0), Exp(0)"_s
+        << u"3|2.5|0|0|1|0|1"_s;
+    QTest::newRow("CSng keeps the digits a Single shows")
+        << u"SELECT CSng(1.1), CSng('2,5'), CSng(16777217)"_s << u"1.1|2.5|16777216"_s;
+    QTest::newRow("CBool") << u"SELECT CBool(5), CBool(0), CBool('True'), CBool('0'), CBool(-0.5)"_s
+                           << u"-1|0|-1|0|-1"_s;
+    QTest::newRow("CCur rounds to four places")
+        << u"SELECT CCur(1.23456), CCur('7'), CCur('2,5')"_s << u"1.2346|7|2.5"_s;
+    QTest::newRow("Yes, No, On and Off")
+        << u"SELECT Yes, No, Off, (SELECT Count(*) FROM [305] WHERE Староста = On),"
+           " (SELECT Count(*) FROM [305] WHERE Староста = No)"_s
+        << u"-1|0|0|1|13"_s;
+    QTest::newRow("-- is minus minus")
+        << u"SELECT Код FROM [305] WHERE Год = 1996--1"_s << u"4;9;14"_s;
+
+    // Access's aggregates beyond SQLite's.
+    QTest::newRow("First and Last take the first and last record, Null too")
+        << u"SELECT First(n), Last(n), First(t), Last(t) FROM Числа"_s
+        << u"2|NULL|первый|последний"_s;
+    QTest::newRow("variance and deviation of a sample and of the whole")
+        << u"SELECT VarP(n), StDevP(n), CLng(Var(n) * 7), Round(StDev(n), 12) FROM Числа"_s
+        << u"4|2|32|2.138089935299"_s;
+    QTest::newRow("deviation of one value")
+        << u"SELECT StDev(n), Var(n), StDevP(n), VarP(n) FROM Числа WHERE n = 9"_s
+        << u"NULL|NULL|0|0"_s;
+    QTest::newRow("First per group")
+        << u"SELECT n, First(t), Last(t), Count(*) FROM Числа WHERE n < 5 GROUP BY n ORDER BY n"_s
+        << u"2|первый|первый|1;4|б|г|3"_s;
+
     QTest::newRow("TOP keeps ties")
         << u"SELECT Count(*) FROM (SELECT TOP 2 Фамилия FROM [305] ORDER BY Год)"_s << u"3"_s;
     QTest::newRow("TOP keeps ties, descending")
@@ -416,6 +464,13 @@ void TestAccessDialect::refused_data()
     QTest::newRow("parentheses nested too deep")
         << u"SELECT "_s + QString(5000, u'(') + u'1' + QString(5000, u')');
     QTest::newRow("unknown function") << u"SELECT DLookup('a', 'b')"_s;
+    QTest::newRow("/* is no comment") << u"SELECT 6/*2*/3"_s;
+    QTest::newRow("Log of zero") << u"SELECT Log(0)"_s;
+    QTest::newRow("Hex past a Long") << u"SELECT Hex(4294967296)"_s;
+    QTest::newRow("Val past a Long") << u"SELECT Val('&H100000000')"_s;
+    QTest::newRow("CBool of a word") << u"SELECT CBool('может быть')"_s;
+    QTest::newRow("CCur past its range") << u"SELECT CCur(1E+16)"_s;
+    QTest::newRow("StDev of texts") << u"SELECT StDev(Фамилия) FROM [305]"_s;
     QTest::newRow("Year of no date") << u"SELECT Year(Фамилия) FROM [305]"_s;
     QTest::newRow("Mid from zero") << u"SELECT Mid(Фамилия, 0) FROM [305]"_s;
     QTest::newRow("CInt overflow") << u"SELECT CInt(40000)"_s;
