@@ -17,7 +17,9 @@ struct sqlite3;
 // Round, Int, Fix, Sgn, Sqr, Chr, Asc, Space, Format, Year, Month, Day, Hour, Minute, Second,
 // Weekday, DateSerial, DateAdd, DateDiff, DatePart, Now(), Date(), Time() (local clock), Log
 // (natural), Exp, Abs, Sin, Cos, Tan, Atn, Hex, Oct, Replace (letter case ignored unless asked),
-// CSng, CBool, CCur, the aggregates First, Last, StDev, StDevP, Var, VarP, and the helpers the
+// CSng, CBool, CCur, CDate, DateValue, TimeSerial, IsNumeric, IsDate, Choose, Switch, InStrRev,
+// StrComp, MonthName, WeekdayName (Russian names), the first day of the week in Weekday and
+// DatePart, the aggregates First, Last, StDev, StDevP, Var, VarP, and the helpers the
 // translation below calls. Nothing is written into the file: the collation is named
 // only in translated statements.
 Status installAccessDialect(sqlite3 *connection);

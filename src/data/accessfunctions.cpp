@@ -979,8 +979,33 @@ void powFunction(sqlite3_context *context, int, sqlite3_value **argv)
 
 enum class Part { Year, Month, Day, Hour, Minute, Second, Weekday };
 
+// The first day of the week as Access numbers it: 1 Sunday … 7 Saturday; 0 is the system's,
+// Monday under Russian settings.
+std::optional<int> firstDayArgument(sqlite3_context *context, sqlite3_value *value,
+                                    const char *function)
+{
+    if (isNull(value)) {
+        failNull(context, function);
+        return std::nullopt;
+    }
+    const std::optional<double> number = valueNumber(value);
+    if (!number || *number != std::trunc(*number) || *number < 0 || *number > 7) {
+        fail(context,
+             u"Недопустимый первый день недели в функции %1"_s.arg(QLatin1StringView(function)));
+        return std::nullopt;
+    }
+    return *number == 0 ? 2 : int(*number);
+}
+
+// The day's number in a week that starts on firstDay (1 Sunday … 7 Saturday).
+int weekdayNumber(const QDate &date, int firstDay)
+{
+    const int sundayBased = date.dayOfWeek() % 7 + 1;
+    return (sundayBased - firstDay + 7) % 7 + 1;
+}
+
 template<Part Which>
-void datePartFunction(sqlite3_context *context, int, sqlite3_value **argv)
+void datePartFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
     if (isNull(argv[0]))
         return sqlite3_result_null(context);
@@ -1007,10 +1032,18 @@ void datePartFunction(sqlite3_context *context, int, sqlite3_value **argv)
     case Part::Second:
         result = moment->seconds % 60;
         break;
-    case Part::Weekday:
+    case Part::Weekday: {
         // Sunday is 1, as Access counts by default.
-        result = moment->date.dayOfWeek() % 7 + 1;
+        int firstDay = 1;
+        if (argc == 2) {
+            const std::optional<int> given = firstDayArgument(context, argv[1], "Weekday");
+            if (!given)
+                return;
+            firstDay = *given;
+        }
+        result = weekdayNumber(moment->date, firstDay);
         break;
+    }
     }
     sqlite3_result_int(context, result);
 }
@@ -1073,9 +1106,9 @@ std::optional<Interval> intervalOf(sqlite3_value *value)
 }
 
 // Sunday starts a week, as Access counts by default.
-QDate weekStart(const QDate &date)
+QDate weekStart(const QDate &date, int firstDay = 1)
 {
-    return date.addDays(-(date.dayOfWeek() % 7));
+    return date.addDays(-(weekdayNumber(date, firstDay) - 1));
 }
 
 bool intervalArguments(sqlite3_context *context, sqlite3_value *interval,
@@ -1200,10 +1233,17 @@ void dateDiffFunction(sqlite3_context *context, int, sqlite3_value **argv)
     sqlite3_result_int64(context, result);
 }
 
-void datePartFunctionByName(sqlite3_context *context, int, sqlite3_value **argv)
+void datePartFunctionByName(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
     if (isNull(argv[0]))
         return failNull(context, "DatePart");
+    int firstDay = 1;
+    if (argc >= 3) {
+        const std::optional<int> given = firstDayArgument(context, argv[2], "DatePart");
+        if (!given)
+            return;
+        firstDay = *given;
+    }
     if (isNull(argv[1]))
         return sqlite3_result_null(context);
     Interval unit;
@@ -1229,10 +1269,12 @@ void datePartFunctionByName(sqlite3_context *context, int, sqlite3_value **argv)
         result = m.date.day();
         break;
     case Interval::Weekday:
-        result = m.date.dayOfWeek() % 7 + 1;
+        result = weekdayNumber(m.date, firstDay);
         break;
     case Interval::Week:
-        result = weekStart(QDate(m.date.year(), 1, 1)).daysTo(weekStart(m.date)) / 7 + 1;
+        result = weekStart(QDate(m.date.year(), 1, 1), firstDay).daysTo(weekStart(m.date, firstDay))
+                / 7
+            + 1;
         break;
     case Interval::Hour:
         result = m.seconds / 3600;
@@ -1740,6 +1782,222 @@ void spreadFinal(sqlite3_context *context)
     resultNumber(context, Root ? std::sqrt(variance) : variance);
 }
 
+void isnumericFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    bool numeric = false;
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER
+        || sqlite3_value_type(argv[0]) == SQLITE_FLOAT) {
+        numeric = true;
+    } else if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+        const QString text = valueText(argv[0]).trimmed();
+        numeric = valueNumber(argv[0]).has_value()
+            || ((text.startsWith(u"&H"_s, Qt::CaseInsensitive)
+                 || text.startsWith(u"&O"_s, Qt::CaseInsensitive))
+                && text.size() > 2 && valOf(text).has_value());
+    }
+    sqlite3_result_int(context, numeric ? -1 : 0);
+}
+
+void isdateFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    const bool date
+        = sqlite3_value_type(argv[0]) == SQLITE_TEXT && textMoment(valueText(argv[0])).has_value();
+    sqlite3_result_int(context, date ? -1 : 0);
+}
+
+void cdateFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return failNull(context, "CDate");
+    const std::optional<Moment> moment = valueMoment(argv[0]);
+    if (!moment)
+        return fail(context, u"Несоответствие типов: «%1» — не дата"_s.arg(valueText(argv[0])));
+    resultText(context, momentText(*moment));
+}
+
+void datevalueFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(context);
+    const std::optional<Moment> moment = valueMoment(argv[0]);
+    if (!moment)
+        return fail(context, u"Несоответствие типов: «%1» — не дата"_s.arg(valueText(argv[0])));
+    resultText(context, momentText(Moment{moment->date, 0}));
+}
+
+// A time alone is written as Time() writes it; hours past a day carry into the next days.
+void timeserialFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    double seconds = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (isNull(argv[i]))
+            return failNull(context, "TimeSerial");
+        const std::optional<double> number = valueNumber(argv[i]);
+        if (!number || std::fabs(*number) > 1e9)
+            return failType(context, "TimeSerial");
+        seconds += roundHalfEven(*number) * (i == 0 ? 3600 : i == 1 ? 60 : 1);
+    }
+    if (seconds >= 0 && seconds < 86400) {
+        const int s = int(seconds);
+        return resultText(context,
+                          u"%1:%2:%3"_s.arg(s / 3600, 2, 10, QLatin1Char('0'))
+                              .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+                              .arg(s % 60, 2, 10, QLatin1Char('0')));
+    }
+    const std::optional<Moment> moment = serialMoment(seconds / 86400.0);
+    if (!moment)
+        return fail(context, u"Недопустимый аргумент функции TimeSerial"_s);
+    resultText(context, momentText(*moment));
+}
+
+// Choose(index, a, b, …): the index-th value, Null when there is none.
+void chooseFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    if (argc < 2)
+        return fail(context, u"Функции Choose нужны номер и хотя бы одно значение"_s);
+    if (isNull(argv[0]))
+        return failNull(context, "Choose");
+    const std::optional<double> number = valueNumber(argv[0]);
+    if (!number)
+        return failType(context, "Choose");
+    const double index = std::trunc(*number);
+    if (index < 1 || index > argc - 1)
+        return sqlite3_result_null(context);
+    sqlite3_result_value(context, argv[int(index)]);
+}
+
+// Switch(condition, value, …): the value after the first true condition, Null when none is.
+void switchFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    if (argc < 2 || argc % 2 != 0)
+        return fail(context, u"Функции Switch нужны пары: условие и значение"_s);
+    for (int i = 0; i < argc; i += 2) {
+        if (isNull(argv[i]))
+            continue;
+        const std::optional<double> truth = valueNumber(argv[i]);
+        if (!truth)
+            return failType(context, "Switch");
+        if (*truth != 0)
+            return sqlite3_result_value(context, argv[i + 1]);
+    }
+    sqlite3_result_null(context);
+}
+
+// InStrRev(text, sought[, start[, compare]]): the last place at or before start, from the end
+// by default (-1); letter case does not count unless compare is 0.
+void instrrevFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    qint64 start = -1;
+    if (argc >= 3) {
+        const std::optional<double> given = valueNumber(argv[2]);
+        if (isNull(argv[2]))
+            return failNull(context, "InStrRev");
+        if (!given || *given != std::trunc(*given) || *given == 0 || *given < -1)
+            return fail(context, u"Недопустимый аргумент функции InStrRev"_s);
+        start = qint64(*given);
+    }
+    bool binary = false;
+    if (argc == 4) {
+        const std::optional<qint64> compare = countArgument(context, argv[3], "InStrRev", 0);
+        if (!compare)
+            return;
+        binary = *compare == 0;
+    }
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(context);
+    QString text = valueText(argv[0]);
+    QString sought = valueText(argv[1]);
+    if (start > text.size())
+        return sqlite3_result_int(context, 0);
+    if (start < 0)
+        start = text.size();
+    if (sought.isEmpty())
+        return sqlite3_result_int64(context, start);
+    if (!binary) {
+        text = text.toCaseFolded();
+        sought = sought.toCaseFolded();
+    }
+    const qsizetype from = qsizetype(start) - sought.size();
+    if (from < 0)
+        return sqlite3_result_int(context, 0);
+    sqlite3_result_int64(context, text.lastIndexOf(sought, from) + 1);
+}
+
+// StrComp(a, b[, compare]): -1, 0 or 1; text comparison (the default) as the conditions compare.
+void strcompFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    bool binary = false;
+    if (argc == 3) {
+        const std::optional<qint64> compare = countArgument(context, argv[2], "StrComp", 0);
+        if (!compare)
+            return;
+        binary = *compare == 0;
+    }
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(context);
+    const QString a = valueText(argv[0]);
+    const QString b = valueText(argv[1]);
+    const int order = binary
+        ? QString::compare(a, b, Qt::CaseSensitive)
+        : compareText(reinterpret_cast<const char16_t *>(a.utf16()), a.size(),
+                      reinterpret_cast<const char16_t *>(b.utf16()), b.size(), Level::Mark);
+    sqlite3_result_int(context, order < 0 ? -1 : order > 0 ? 1 : 0);
+}
+
+std::optional<bool> abbreviateArgument(sqlite3_context *context, int argc, sqlite3_value **argv,
+                                       const char *function)
+{
+    if (argc < 2)
+        return false;
+    const std::optional<double> truth = valueNumber(argv[1]);
+    if (isNull(argv[1]) || !truth) {
+        failType(context, function);
+        return std::nullopt;
+    }
+    return *truth != 0;
+}
+
+void monthnameFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    static const QStringList shortNames
+        = {u"янв"_s, u"фев"_s, u"мар"_s, u"апр"_s, u"май"_s, u"июн"_s,
+           u"июл"_s, u"авг"_s, u"сен"_s, u"окт"_s, u"ноя"_s, u"дек"_s};
+    const std::optional<qint64> month = countArgument(context, argv[0], "MonthName", 1);
+    if (!month)
+        return;
+    if (*month > 12)
+        return fail(context, u"Недопустимый аргумент функции MonthName"_s);
+    const std::optional<bool> abbreviate = abbreviateArgument(context, argc, argv, "MonthName");
+    if (!abbreviate)
+        return;
+    resultText(context, (*abbreviate ? shortNames : monthNominatives()).at(*month - 1));
+}
+
+void weekdaynameFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    static const QStringList shortNames
+        = {u"Пн"_s, u"Вт"_s, u"Ср"_s, u"Чт"_s, u"Пт"_s, u"Сб"_s, u"Вс"_s};
+    const std::optional<qint64> day = countArgument(context, argv[0], "WeekdayName", 1);
+    if (!day)
+        return;
+    if (*day > 7)
+        return fail(context, u"Недопустимый аргумент функции WeekdayName"_s);
+    const std::optional<bool> abbreviate = abbreviateArgument(context, argc, argv, "WeekdayName");
+    if (!abbreviate)
+        return;
+    int firstDay = 1;
+    if (argc == 3) {
+        const std::optional<int> given = firstDayArgument(context, argv[2], "WeekdayName");
+        if (!given)
+            return;
+        firstDay = *given;
+    }
+    // Day 1 is firstDay (1 Sunday … 7 Saturday); the lists start on Monday.
+    const int sundayBased = (firstDay - 1 + int(*day) - 1) % 7 + 1;
+    const int mondayBased = (sundayBased + 5) % 7;
+    resultText(context, (*abbreviate ? shortNames : dayNames()).at(mondayBased));
+}
+
 const FunctionEntry functions[] = {
     {"like", 2, likeFunction, true},
     {"like", 3, likeFunction, true},
@@ -1779,10 +2037,12 @@ const FunctionEntry functions[] = {
     {"minute", 1, datePartFunction<Part::Minute>, true},
     {"second", 1, datePartFunction<Part::Second>, true},
     {"weekday", 1, datePartFunction<Part::Weekday>, true},
+    {"weekday", 2, datePartFunction<Part::Weekday>, true},
     {"dateserial", 3, dateSerialFunction, true},
     {"dateadd", 3, dateAddFunction, true},
     {"datediff", 3, dateDiffFunction, true},
     {"datepart", 2, datePartFunctionByName, true},
+    {"datepart", 3, datePartFunctionByName, true},
     // Without arguments these are Access's local clock; date(x) and time(x) stay SQLite's.
     {"now", 0, nowFunction, false},
     {"date", 0, dateFunction, false},
@@ -1817,6 +2077,23 @@ const FunctionEntry functions[] = {
     {"stdevp", 1, nullptr, true, spreadStep, spreadFinal<false, true>},
     {"var", 1, nullptr, true, spreadStep, spreadFinal<true, false>},
     {"varp", 1, nullptr, true, spreadStep, spreadFinal<false, false>},
+    {"isnumeric", 1, isnumericFunction, true},
+    {"isdate", 1, isdateFunction, true},
+    {"cdate", 1, cdateFunction, true},
+    {"datevalue", 1, datevalueFunction, true},
+    {"timeserial", 3, timeserialFunction, true},
+    {"choose", -1, chooseFunction, true},
+    {"switch", -1, switchFunction, true},
+    {"instrrev", 2, instrrevFunction, true},
+    {"instrrev", 3, instrrevFunction, true},
+    {"instrrev", 4, instrrevFunction, true},
+    {"strcomp", 2, strcompFunction, true},
+    {"strcomp", 3, strcompFunction, true},
+    {"monthname", 1, monthnameFunction, true},
+    {"monthname", 2, monthnameFunction, true},
+    {"weekdayname", 1, weekdaynameFunction, true},
+    {"weekdayname", 2, weekdaynameFunction, true},
+    {"weekdayname", 3, weekdaynameFunction, true},
 };
 
 } // namespace

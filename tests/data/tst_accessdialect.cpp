@@ -401,6 +401,36 @@ void TestAccessDialect::answers_data()
     QTest::newRow("-- is minus minus")
         << u"SELECT Код FROM [305] WHERE Год = 1996--1"_s << u"4;9;14"_s;
 
+    // More of Access's functions.
+    QTest::newRow("Weekday and DatePart with the first day of the week")
+        << u"SELECT Weekday(#2024-09-01#), Weekday(#2024-09-01#, 2), Weekday(#2024-09-02#, 2),"
+           " Weekday(#2024-09-01#, 0), DatePart('w', #2024-09-01#, 2),"
+           " DatePart('ww', #2024-01-07#), DatePart('ww', #2024-01-07#, 2)"_s
+        << u"1|7|1|7|7|2|1"_s;
+    QTest::newRow("IsNumeric and IsDate")
+        << u"SELECT IsNumeric('12,5'), IsNumeric('abc'), IsNumeric(Null), IsNumeric(7),"
+           " IsDate('2024-09-01'), IsDate('01.09.2024'), IsDate('31.02.2024'), IsDate(Null)"_s
+        << u"-1|0|0|-1|-1|-1|0|0"_s;
+    QTest::newRow("CDate, DateValue and TimeSerial")
+        << u"SELECT CDate('01.09.2024'), CDate('2024-09-01 08:30'), CDate(45536.5),"
+           " DateValue('2024-09-01 08:30:00'), TimeSerial(8, 30, 0), TimeSerial(0, 90, 0)"_s
+        << u"2024-09-01|2024-09-01 08:30:00|2024-09-01 12:00:00|2024-09-01|08:30:00|01:30:00"_s;
+    QTest::newRow("Choose and Switch")
+        << u"SELECT Choose(2, 'а', 'б', 'в'), Nz(Choose(4, 'а', 'б'), 'нет'),"
+           " Switch(1 > 2, 'x', 2 > 1, 'y'), Nz(Switch(False, 1), 'нет')"_s
+        << u"б|нет|y|нет"_s;
+    QTest::newRow("InStrRev")
+        << u"SELECT InStrRev('abcabc', 'b'), InStrRev('abcabc', 'B'), InStrRev('abcabc', 'b', 4),"
+           " InStrRev('abc', 'x'), InStrRev('abcabc', 'B', -1, 0)"_s
+        << u"5|5|2|0|0"_s;
+    QTest::newRow("StrComp")
+        << u"SELECT StrComp('абв', 'АБВ'), StrComp('абв', 'АБВ', 0), StrComp('Ёж', 'Еж'),"
+           " StrComp('а', 'б'), Nz(StrComp(Null, 'а'), 'пусто')"_s
+        << u"0|1|1|-1|пусто"_s;
+    QTest::newRow("MonthName and WeekdayName")
+        << u"SELECT MonthName(9), MonthName(9, True), WeekdayName(1), WeekdayName(1, True, 2)"_s
+        << u"Сентябрь|сен|воскресенье|Пн"_s;
+
     // Access's aggregates beyond SQLite's.
     QTest::newRow("First and Last take the first and last record, Null too")
         << u"SELECT First(n), Last(n), First(t), Last(t) FROM Числа"_s
@@ -465,6 +495,12 @@ void TestAccessDialect::refused_data()
         << u"SELECT "_s + QString(5000, u'(') + u'1' + QString(5000, u')');
     QTest::newRow("unknown function") << u"SELECT DLookup('a', 'b')"_s;
     QTest::newRow("/* is no comment") << u"SELECT 6/*2*/3"_s;
+    QTest::newRow("Choose of Null") << u"SELECT Choose(Null, 1, 2)"_s;
+    QTest::newRow("Switch without a value") << u"SELECT Switch(True)"_s;
+    QTest::newRow("WeekdayName past Saturday") << u"SELECT WeekdayName(8)"_s;
+    QTest::newRow("MonthName past December") << u"SELECT MonthName(13)"_s;
+    QTest::newRow("CDate of no date") << u"SELECT CDate('завтра')"_s;
+    QTest::newRow("Weekday with no such first day") << u"SELECT Weekday(#2024-09-01#, 8)"_s;
     QTest::newRow("Log of zero") << u"SELECT Log(0)"_s;
     QTest::newRow("Hex past a Long") << u"SELECT Hex(4294967296)"_s;
     QTest::newRow("Val past a Long") << u"SELECT Val('&H100000000')"_s;
