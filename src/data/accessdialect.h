@@ -2,6 +2,7 @@
 
 #include "base/result.h"
 
+#include <QSet>
 #include <QString>
 
 struct sqlite3;
@@ -32,4 +33,11 @@ Status installAccessDialect(sqlite3 *connection);
 // table, a table named by digits (FROM 305), text comparison in WHERE, ON, HAVING, GROUP BY,
 // ORDER BY, DISTINCT, Min and Max, comparisons shown as values (-1, 0) and Expr1000 names for
 // unnamed expressions. What it cannot translate faithfully is refused with a Russian message.
-Result<QString> translateAccessSql(const QString &sql);
+//
+// Currency columns (named, case-folded, in currencyColumns) are computed on as Access does: as
+// counts of ten-thousandths, so sums, differences and products with whole numbers are exact.
+Result<QString> translateAccessSql(const QString &sql, const QSet<QString> &currencyColumns = {});
+
+// The names of the file's Currency columns (declared CURRENCY), case-folded. A name that some
+// other table uses for a column of another type is left out, since a query could mean either.
+Result<QSet<QString>> currencyColumns(sqlite3 *connection);

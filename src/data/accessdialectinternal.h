@@ -22,6 +22,11 @@ constexpr char textCollation[] = "ACCESS_TEXT";
 constexpr char orderCollation[] = "ACCESS_ORDER";
 
 // A date and the seconds since its midnight, as the date functions and #date# literals see it.
+// The subtype that marks a value as Currency while an expression is computed: the value itself
+// is the amount (a whole number or the double nearest to it), and the functions that see the
+// mark compute on it as a count of ten-thousandths.
+constexpr unsigned currencySubtype = 'C';
+
 struct Moment
 {
     QDate date;

@@ -888,9 +888,86 @@ std::optional<Moment> textDate(sqlite3_value *value)
     return valueMoment(value);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Currency: a 64-bit count of ten-thousandths. The file keeps each amount as the double nearest
+// to it (the import refuses amounts of more than 15 digits), so the count comes back exactly.
+
+// A product of two counts needs more than 64 bits before it is scaled back.
+__extension__ typedef __int128 WideCount;
+
+// Below this the count of an amount fits a double's 53 bits exactly.
+constexpr double exactCurrencyLimit = 900000000000.0;
+
+bool isCurrency(sqlite3_value *value)
+{
+    return sqlite3_value_subtype(value) == currencySubtype && !isNull(value);
+}
+
+// The count of ten-thousandths of a Currency value or of a whole number; none for anything else
+// or for an amount too large to be exact.
+std::optional<qint64> tenThousandths(sqlite3_value *value)
+{
+    if (sqlite3_value_type(value) == SQLITE_INTEGER) {
+        qint64 count = 0;
+        if (__builtin_mul_overflow(sqlite3_value_int64(value), qint64(10000), &count))
+            return std::nullopt;
+        return count;
+    }
+    if (!isCurrency(value) || sqlite3_value_type(value) != SQLITE_FLOAT)
+        return std::nullopt;
+    const double amount = sqlite3_value_double(value);
+    if (!(std::fabs(amount) < exactCurrencyLimit))
+        return std::nullopt;
+    return qint64(roundHalfEven(amount * 10000.0));
+}
+
+void resultCurrency(sqlite3_context *context, qint64 count)
+{
+    if (count % 10000 == 0)
+        sqlite3_result_int64(context, count / 10000);
+    else
+        sqlite3_result_double(context, double(count) / 10000.0);
+    sqlite3_result_subtype(context, currencySubtype);
+}
+
+// Both counts when one side is Currency and the other Currency or a whole number, the case in
+// which Access keeps the result Currency.
+bool currencyPair(sqlite3_value *a, sqlite3_value *b, qint64 *x, qint64 *y)
+{
+    if (!isCurrency(a) && !isCurrency(b))
+        return false;
+    const std::optional<qint64> first = tenThousandths(a);
+    const std::optional<qint64> second = tenThousandths(b);
+    if (!first || !second)
+        return false;
+    *x = *first;
+    *y = *second;
+    return true;
+}
+
+// Marks a column's value as Currency.
+void currencyFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(context);
+    const std::optional<double> amount = valueNumber(argv[0]);
+    if (!amount)
+        return failType(context, "Currency");
+    if (!(std::fabs(*amount) < exactCurrencyLimit))
+        return sqlite3_result_value(context, argv[0]);
+    resultCurrency(context, qint64(roundHalfEven(*amount * 10000.0)));
+}
+
 void resultSum(sqlite3_context *context, sqlite3_value *a, sqlite3_value *b, double x, double y,
                bool subtract)
 {
+    if (qint64 p = 0, q = 0; currencyPair(a, b, &p, &q)) {
+        qint64 result = 0;
+        if (subtract ? __builtin_sub_overflow(p, q, &result)
+                     : __builtin_add_overflow(p, q, &result))
+            return fail(context, u"Переполнение денежной суммы"_s);
+        return resultCurrency(context, result);
+    }
     if (sqlite3_value_type(a) == SQLITE_INTEGER && sqlite3_value_type(b) == SQLITE_INTEGER) {
         qint64 result = 0;
         const bool overflow = subtract
@@ -947,6 +1024,104 @@ void subtractFunction(sqlite3_context *context, int, sqlite3_value **argv)
         return resultNumber(context,
                             double(absoluteSeconds(*from) - absoluteSeconds(*to)) / 86400.0);
     fail(context, u"Несоответствие типов в операторе -"_s);
+}
+
+// * as Access multiplies: Currency by a whole number or by Currency stays Currency, exact (a
+// product of two amounts rounded half to even to four places); anything else as numbers.
+void multiplyFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    sqlite3_value *a = argv[0];
+    sqlite3_value *b = argv[1];
+    if (isNull(a) || isNull(b))
+        return sqlite3_result_null(context);
+    if (qint64 p = 0, q = 0; currencyPair(a, b, &p, &q)) {
+        const bool both = isCurrency(a) && isCurrency(b);
+        const bool aWhole = sqlite3_value_type(a) == SQLITE_INTEGER && !isCurrency(a);
+        const WideCount product = both ? WideCount(p) * q
+                                       : WideCount(aWhole ? sqlite3_value_int64(a) : p)
+                * (aWhole ? q : sqlite3_value_int64(b));
+        WideCount count = product;
+        if (both) {
+            count = product / 10000;
+            const WideCount rest = product % 10000;
+            const WideCount twice = (rest < 0 ? -rest : rest) * 2;
+            if (twice > 10000 || (twice == 10000 && count % 2 != 0))
+                count += product < 0 ? -1 : 1;
+        }
+        if (count > std::numeric_limits<qint64>::max()
+            || count < std::numeric_limits<qint64>::min())
+            return fail(context, u"Переполнение денежной суммы"_s);
+        return resultCurrency(context, qint64(count));
+    }
+    const std::optional<double> x = valueNumber(a);
+    const std::optional<double> y = valueNumber(b);
+    if (!x || !y)
+        return fail(context, u"Несоответствие типов в операторе *"_s);
+    if (sqlite3_value_type(a) == SQLITE_INTEGER && sqlite3_value_type(b) == SQLITE_INTEGER) {
+        qint64 result = 0;
+        if (!__builtin_mul_overflow(sqlite3_value_int64(a), sqlite3_value_int64(b), &result))
+            return sqlite3_result_int64(context, result);
+    }
+    sqlite3_result_double(context, *x * *y);
+}
+
+// Sum as SQLite sums (whole numbers stay whole and overflow is an error, a Null adds nothing,
+// no rows give Null), except that Currency values add up exactly and the sum stays Currency.
+struct SumState
+{
+    qint64 whole;
+    qint64 currency;
+    double real;
+    bool any;
+    bool allWhole;
+    bool allCurrency;
+    bool wholeOverflow;
+    bool currencyOverflow;
+};
+
+void sumStep(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    auto *state = static_cast<SumState *>(sqlite3_aggregate_context(context, sizeof(SumState)));
+    if (!state)
+        return sqlite3_result_error_nomem(context);
+    sqlite3_value *value = argv[0];
+    if (isNull(value))
+        return;
+    if (!state->any) {
+        state->any = true;
+        state->allWhole = true;
+        state->allCurrency = true;
+    }
+    const std::optional<qint64> count = isCurrency(value) ? tenThousandths(value) : std::nullopt;
+    if (!count)
+        state->allCurrency = false;
+    else if (__builtin_add_overflow(state->currency, *count, &state->currency))
+        state->currencyOverflow = true;
+    if (sqlite3_value_type(value) == SQLITE_INTEGER) {
+        if (__builtin_add_overflow(state->whole, sqlite3_value_int64(value), &state->whole))
+            state->wholeOverflow = true;
+    } else {
+        state->allWhole = false;
+    }
+    state->real += valueNumber(value).value_or(0.0);
+}
+
+void sumFinal(sqlite3_context *context)
+{
+    auto *state = static_cast<SumState *>(sqlite3_aggregate_context(context, 0));
+    if (!state || !state->any)
+        return sqlite3_result_null(context);
+    if (state->allCurrency) {
+        if (state->currencyOverflow)
+            return fail(context, u"Переполнение денежной суммы"_s);
+        return resultCurrency(context, state->currency);
+    }
+    if (state->allWhole) {
+        if (state->wholeOverflow)
+            return fail(context, u"Переполнение в функции Sum"_s);
+        return sqlite3_result_int64(context, state->whole);
+    }
+    sqlite3_result_double(context, state->real);
 }
 
 void divideFunction(sqlite3_context *context, int, sqlite3_value **argv)
@@ -1700,7 +1875,10 @@ void ccurFunction(sqlite3_context *context, int, sqlite3_value **argv)
         return failType(context, "CCur");
     if (std::fabs(*number) > 922337203685477.0)
         return fail(context, u"Переполнение в функции CCur"_s);
-    resultNumber(context, roundHalfEven(*number * 10000.0) / 10000.0);
+    const double count = roundHalfEven(*number * 10000.0);
+    if (std::fabs(*number) < exactCurrencyLimit)
+        return resultCurrency(context, qint64(count));
+    resultNumber(context, count / 10000.0);
 }
 
 // First and Last: the value of the first and of the last record of the group, Null included.
@@ -2055,6 +2233,9 @@ const FunctionEntry functions[] = {
     {"access_add", 2, addFunction, true},
     {"access_sub", 2, subtractFunction, true},
     {"access_div", 2, divideFunction, true},
+    {"access_mul", 2, multiplyFunction, true},
+    {"access_cur", 1, currencyFunction, true},
+    {"access_sum", 1, nullptr, true, sumStep, sumFinal},
     {"log", 1, logFunction, true},
     {"exp", 1, expFunction, true},
     {"abs", 1, numericFunction<absOf>, true},

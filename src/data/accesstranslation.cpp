@@ -367,6 +367,7 @@ struct Item
     bool isColumn = false; // Value: a (qualified) name
     bool isStar = false; // Value: * or t.*
     bool isNumber = false;
+    bool isCurrency = false; // Value: a Currency column
     QString word; // Boundary: the keyword in capitals, or the operator
 };
 
@@ -415,9 +416,21 @@ bool hasStar(const QList<Node> &nodes)
 class Translator
 {
 public:
+    explicit Translator(const QSet<QString> &currency) : m_currency(currency) { }
     Result<QString> translate(const QString &sql);
 
 private:
+    // Whether a name token ([Сумма], `Сумма`, Сумма) names a Currency column.
+    bool isCurrencyName(const QString &token) const
+    {
+        if (m_currency.isEmpty())
+            return false;
+        QString name = token;
+        if (name.size() >= 2 && (name.front() == u'[' || name.front() == u'`'))
+            name = name.mid(1, name.size() - 2);
+        return m_currency.contains(name.toCaseFolded());
+    }
+    bool mentionsCurrency(const QList<Node> &nodes) const;
     QString renderQuery(const QList<Node> &nodes, bool outermost);
     QList<Item> items(const QList<Node> &nodes, Clause clause);
     QString renderItems(const QList<Item> &items);
@@ -430,9 +443,22 @@ private:
             m_error = message;
     }
 
+    QSet<QString> m_currency;
     QString m_error;
     int m_expressions = 0;
 };
+
+bool Translator::mentionsCurrency(const QList<Node> &nodes) const
+{
+    for (const Node &node : nodes) {
+        if ((node.kind == TokenKind::Word || node.kind == TokenKind::Name)
+            && isCurrencyName(node.text))
+            return true;
+        if (node.isGroup() && mentionsCurrency(node.children))
+            return true;
+    }
+    return false;
+}
 
 QString Translator::renderGroup(const Node &group, Clause clause)
 {
@@ -463,7 +489,10 @@ QList<Item> Translator::items(const QList<Node> &nodes, Clause clause)
             static const QHash<QString, QString> renamed = {{u"ISNULL"_s, u"access_isnull"_s},
                                                             {u"LEFT"_s, u"access_left"_s},
                                                             {u"RIGHT"_s, u"access_right"_s}};
-            const QString name = renamed.value(upper, node.text);
+            // Sum adds Currency exactly.
+            const QString name = upper == u"SUM"_s && mentionsCurrency(nodes.at(i + 1).children)
+                ? u"access_sum"_s
+                : renamed.value(upper, node.text);
             item.kind = Item::Value;
             // Min and Max of texts compare them as the conditions do.
             const Clause arguments = upper == u"MIN"_s || upper == u"MAX"_s
@@ -523,6 +552,13 @@ QList<Item> Translator::items(const QList<Node> &nodes, Clause clause)
             }
             item.plain = item.text;
             item.isColumn = !item.isStar;
+            // A Currency column's value carries its mark into the arithmetic; names after AS
+            // and in FROM are no values.
+            if (item.isColumn && !afterAs && !tablePosition && clause != Clause::From
+                && isCurrencyName(nodes.at(i).text)) {
+                item.isCurrency = true;
+                item.text = u"access_cur("_s + item.text + u')';
+            }
             if (comparesText(clause) && !afterAs && !item.isStar)
                 item.text += collateClause(clause);
         } else if (node.kind == TokenKind::Number) {
@@ -655,7 +691,10 @@ std::optional<QString> Translator::build(const QList<Item> &items, int level)
     }
     case 4: {
         // / always divides as decimals in Access (7 / 2 is 3.5); SQLite divides whole numbers.
-        if (!contains({u"^"_s, u"/"_s}))
+        // * keeps a Currency product exact.
+        const bool currency = std::any_of(items.cbegin(), items.cend(),
+                                          [](const Item &item) { return item.isCurrency; });
+        if (!contains({u"^"_s, u"/"_s}) && !(currency && contains({u"*"_s})))
             return plainText(items);
         QStringList ops;
         const QList<QList<Item>> parts = split({u"*"_s, u"/"_s}, true, &ops);
@@ -666,6 +705,8 @@ std::optional<QString> Translator::build(const QList<Item> &items, int level)
                 return std::nullopt;
             if (ops.at(i - 1) == u"/"_s)
                 text = u"access_div(%1, %2)"_s.arg(*text, *next);
+            else if (currency)
+                text = u"access_mul(%1, %2)"_s.arg(*text, *next);
             else
                 text = *text + u" * "_s + *next;
         }
@@ -716,7 +757,7 @@ QString Translator::renderItems(const QList<Item> &items)
         bool special = false;
         while (end < items.size() && items.at(end).kind != Item::Boundary) {
             const Item &item = items.at(end);
-            special = special
+            special = special || item.isCurrency
                 || (item.kind == Item::Operator
                     && (item.op == u"&"_s || item.op == u"MOD"_s || item.op == u"\\"_s
                         || item.op == u"^"_s || item.op == u"/"_s || item.op == u"+"_s
@@ -909,7 +950,13 @@ QString Translator::renderQuery(const QList<Node> &nodes, bool outermost)
                         asAt = k;
                     }
                 }
-                const QList<Item> expressionItems = asAt < 0 ? column : column.mid(0, asAt);
+                QList<Item> expressionItems = asAt < 0 ? column : column.mid(0, asAt);
+                // A Currency column shown as it is stays the column itself, so the result can
+                // still be edited.
+                if (expressionItems.size() == 1 && expressionItems.first().isCurrency) {
+                    expressionItems.first().text = expressionItems.first().plain;
+                    expressionItems.first().isCurrency = false;
+                }
                 QString expression = renderItems(expressionItems);
                 // A comparison shown as a value is True or False, -1 or 0 in Access.
                 if (yieldsTruth(expressionItems)) {
@@ -1067,8 +1114,8 @@ Result<QString> Translator::translate(const QString &sql)
 
 } // namespace
 
-Result<QString> translateAccessSql(const QString &sql)
+Result<QString> translateAccessSql(const QString &sql, const QSet<QString> &currencyColumns)
 {
-    Translator translator;
+    Translator translator(currencyColumns);
     return translator.translate(sql);
 }

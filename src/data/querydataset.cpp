@@ -227,7 +227,10 @@ Status QueryDataset::open()
         return connection.error();
     sqlite3 *db = (*connection)->handle();
 
-    Result<QString> translated = translateAccessSql(sql());
+    const Result<QSet<QString>> currency = currencyColumns(db);
+    if (!currency)
+        return currency.error();
+    Result<QString> translated = translateAccessSql(sql(), *currency);
     if (!translated)
         return translated.error();
     Result<Prepared> prepared = prepareReading(db, *translated);

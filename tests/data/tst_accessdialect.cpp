@@ -45,7 +45,12 @@ struct Answer
 Answer run(sqlite3 *db, const QString &typed)
 {
     Answer answer;
-    const Result<QString> translated = translateAccessSql(typed);
+    const Result<QSet<QString>> currency = currencyColumns(db);
+    if (!currency) {
+        answer.error = currency.errorMessage();
+        return answer;
+    }
+    const Result<QString> translated = translateAccessSql(typed, *currency);
     if (!translated) {
         answer.error = translated.errorMessage();
         return answer;
@@ -93,6 +98,7 @@ private Q_SLOTS:
     void answers();
     void refused_data();
     void refused();
+    void currencyColumnShownAsItIs();
     void expressionColumnsNamedAsAccessNamesThem();
     void dateAndNowAreTheLocalClock();
     void theFileStaysPlainForOtherTools();
@@ -118,20 +124,29 @@ void TestAccessDialect::initTestCase()
     QVERIFY(m_db);
     QVERIFY(installAccessDialect(m_db.get()).ok());
     // Texts that differ only in letter case, and Е beside Ё, which the group's lists lack.
-    const char *setup = "CREATE TABLE \"Проверка\" (x TEXT(255));"
-                        "CREATE TABLE \"Имена & #1# True\" (\"a Mod b\" TEXT, \"it's\" TEXT);"
-                        "INSERT INTO \"Имена & #1# True\" VALUES ('да', 'нет');"
-                        "INSERT INTO \"Проверка\" VALUES ('Велина'), ('велина'), ('ВЕЛИНА'),"
-                        " ('Ёж'), ('ёж'), ('Еж'), ('Жук'), ('ель'), ('Ёлка');"
-                        // Names as Access's General order sorts them: letters first, then
-                        // marks (Ё is Е with one, Å is A with one), then letter case.
-                        "CREATE TABLE \"Порядок\" (x TEXT(255));"
-                        "INSERT INTO \"Порядок\" VALUES ('Федотов'), ('Ершов'), ('Zürich'),"
-                        " ('Артемий'), ('Фёдоров'), ('Ёлкина'), ('Berlin'), ('Артём'), ('Århus'),"
-                        " ('ёлкина'), ('Zurich'), ('Aarhus');"
-                        "CREATE TABLE \"Числа\" (n INTEGER, t TEXT(20));"
-                        "INSERT INTO \"Числа\" VALUES (2, 'первый'), (4, 'б'), (4, 'в'), (4, 'г'),"
-                        " (5, 'д'), (5, 'е'), (7, 'ж'), (9, 'з'), (NULL, 'последний');";
+    const char *setup
+        = "CREATE TABLE \"Проверка\" (x TEXT(255));"
+          "CREATE TABLE \"Имена & #1# True\" (\"a Mod b\" TEXT, \"it's\" TEXT);"
+          "INSERT INTO \"Имена & #1# True\" VALUES ('да', 'нет');"
+          "INSERT INTO \"Проверка\" VALUES ('Велина'), ('велина'), ('ВЕЛИНА'),"
+          " ('Ёж'), ('ёж'), ('Еж'), ('Жук'), ('ель'), ('Ёлка');"
+          // Names as Access's General order sorts them: letters first, then
+          // marks (Ё is Е with one, Å is A with one), then letter case.
+          "CREATE TABLE \"Порядок\" (x TEXT(255));"
+          "INSERT INTO \"Порядок\" VALUES ('Федотов'), ('Ершов'), ('Zürich'),"
+          " ('Артемий'), ('Фёдоров'), ('Ёлкина'), ('Berlin'), ('Артём'), ('Århus'),"
+          " ('ёлкина'), ('Zurich'), ('Aarhus');"
+          "CREATE TABLE \"Числа\" (n INTEGER, t TEXT(20));"
+          "INSERT INTO \"Числа\" VALUES (2, 'первый'), (4, 'б'), (4, 'в'), (4, 'г'),"
+          " (5, 'д'), (5, 'е'), (7, 'ж'), (9, 'з'), (NULL, 'последний');"
+          // Currency amounts as the import writes them; binary sums miss them.
+          "CREATE TABLE \"Стипендии\" (Код INTEGER, Фамилия TEXT(50), Сумма CURRENCY);"
+          "INSERT INTO \"Стипендии\" VALUES (1, 'Колымова', 2350.75),"
+          " (2, 'Пасторен', 0.2), (3, 'Гловина', 1234.5678), (4, 'Ёлкина', -0.0001),"
+          " (5, 'Абрамова', 1.1), (6, 'Семёнова', NULL);"
+          "CREATE TABLE \"Копейки\" (Код INTEGER, Сумма CURRENCY, Доля DOUBLE);"
+          "INSERT INTO \"Копейки\" WITH RECURSIVE k(v) AS (SELECT 1 UNION ALL"
+          " SELECT v + 1 FROM k WHERE v < 10) SELECT v, 0.1, 0.1 FROM k;";
     QCOMPARE(sqlite3_exec(m_db.get(), setup, nullptr, nullptr, nullptr), SQLITE_OK);
 }
 
@@ -431,6 +446,36 @@ void TestAccessDialect::answers_data()
         << u"SELECT MonthName(9), MonthName(9, True), WeekdayName(1), WeekdayName(1, True, 2)"_s
         << u"Сентябрь|сен|воскресенье|Пн"_s;
 
+    // Currency is a count of ten-thousandths: sums, differences and products with whole
+    // numbers are exact; a Double column stays binary, as in Access.
+    QTest::newRow("Currency sum") << u"SELECT Sum(Сумма) FROM Стипендии"_s << u"3586.6177"_s;
+    QTest::newRow("Currency sum compared")
+        << u"SELECT Sum(Сумма) = 3586.6177, Sum(Сумма) >= 3586.6177 FROM Стипендии"_s << u"-1|-1"_s;
+    QTest::newRow("Currency sum in HAVING")
+        << u"SELECT Count(*) FROM Копейки HAVING Sum(Сумма) >= 1"_s << u"10"_s;
+    QTest::newRow("Currency sum joined to a text")
+        << u"SELECT 'Итого: ' & Sum(Сумма) FROM Копейки"_s << u"Итого: 1"_s;
+    QTest::newRow("Double sum stays binary") << u"SELECT Sum(Доля) >= 1 FROM Копейки"_s << u"0"_s;
+    QTest::newRow("Currency times a whole number")
+        << u"SELECT Фамилия FROM Стипендии WHERE Сумма * 3 = 0.6"_s << u"Пасторен"_s;
+    QTest::newRow("whole number times Currency, in the SELECT list")
+        << u"SELECT 3 * Сумма, Сумма * 2 + 1 FROM Стипендии WHERE Код = 2"_s << u"0.6|1.4"_s;
+    QTest::newRow("Currency plus and minus Currency")
+        << u"SELECT Фамилия FROM Стипендии WHERE Сумма + Сумма = 2.2 AND Сумма - CCur(0.1) = 1"_s
+        << u"Абрамова"_s;
+    QTest::newRow("Currency plus Currency, exact where doubles are not")
+        << u"SELECT Count(*) FROM Копейки WHERE Сумма + Сумма + Сумма = 0.3"_s << u"10"_s;
+    QTest::newRow("Double plus Double stays binary")
+        << u"SELECT Count(*) FROM Копейки WHERE Доля + Доля + Доля = 0.3"_s << u"0"_s;
+    QTest::newRow("Currency times Currency")
+        << u"SELECT Сумма * Сумма FROM Стипендии WHERE Код = 3"_s << u"1524157.6528"_s;
+    QTest::newRow("Currency column itself")
+        << u"SELECT Сумма, Стипендии.Сумма FROM Стипендии WHERE Код = 3"_s
+        << u"1234.5678|1234.5678"_s;
+    QTest::newRow("Currency sum per group")
+        << u"SELECT Код Mod 2, Sum(Сумма) FROM Стипендии GROUP BY Код Mod 2 ORDER BY 1"_s
+        << u"0|0.1999;1|3586.4178"_s;
+
     // Access's aggregates beyond SQLite's.
     QTest::newRow("First and Last take the first and last record, Null too")
         << u"SELECT First(n), Last(n), First(t), Last(t) FROM Числа"_s
@@ -524,6 +569,19 @@ void TestAccessDialect::refused()
     const Answer answer = run(m_db.get(), typed);
     QVERIFY2(!answer.ok, qPrintable(u"answered: "_s + answer.text));
     QVERIFY(!answer.error.isEmpty());
+}
+
+// A Currency column shown as it is stays a column of its table (the result stays editable);
+// in an expression it is computed on as Currency.
+void TestAccessDialect::currencyColumnShownAsItIs()
+{
+    const Answer answer = run(m_db.get(), u"SELECT Сумма, Сумма * 2, [Сумма] FROM Стипендии"_s);
+    QVERIFY2(answer.ok, qPrintable(answer.error));
+    QCOMPARE(answer.columns, (QStringList{u"Сумма"_s, u"Expr1000"_s, u"Сумма"_s}));
+    const Result<QString> translated
+        = translateAccessSql(u"SELECT Сумма FROM Стипендии"_s, {u"сумма"_s});
+    QVERIFY(translated);
+    QCOMPARE(translated->trimmed(), u"SELECT Сумма FROM Стипендии"_s);
 }
 
 void TestAccessDialect::expressionColumnsNamedAsAccessNamesThem()
