@@ -1514,18 +1514,27 @@ QString numberFormat(double value, const QString &format)
     bool percent = false;
     qsizetype i = 0;
     // Literal text before and after the digit placeholders is kept as it stands.
+    const auto literal = [&format](qsizetype &at, QString &into) {
+        if (format.at(at) == u'"') {
+            const qsizetype end = format.indexOf(u'"', at + 1);
+            into += format.mid(at + 1, end < 0 ? -1 : end - at - 1);
+            at = end < 0 ? format.size() : end + 1;
+            return;
+        }
+        into += format.at(at) == u'\\' && at + 1 < format.size() ? format.at(++at) : format.at(at);
+        ++at;
+    };
     while (i < format.size() && !QStringLiteral("0#.,").contains(format.at(i))) {
         if (format.at(i) == u'%')
             percent = true;
-        prefix += format.at(i) == u'\\' && i + 1 < format.size() ? format.at(++i) : format.at(i);
-        ++i;
+        literal(i, prefix);
     }
     while (i < format.size() && QStringLiteral("0#.,").contains(format.at(i)))
         body += format.at(i++);
-    for (; i < format.size(); ++i) {
+    while (i < format.size()) {
         if (format.at(i) == u'%')
             percent = true;
-        suffix += format.at(i) == u'\\' && i + 1 < format.size() ? format.at(++i) : format.at(i);
+        literal(i, suffix);
     }
     const qsizetype dot = body.indexOf(u'.');
     const QString wholePart = dot < 0 ? body : body.left(dot);
@@ -1634,6 +1643,65 @@ QString dateFormat(const Moment &moment, const QString &format)
     return result;
 }
 
+// The sections of a format (positive;negative;zero), split outside quotes and escapes.
+QStringList formatSections(const QString &format)
+{
+    QStringList sections(1);
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c == u'"') {
+            const qsizetype end = format.indexOf(u'"', i + 1);
+            const qsizetype stop = end < 0 ? format.size() - 1 : end;
+            sections.last() += format.mid(i, stop - i + 1);
+            i = stop;
+        } else if (c == u'\\' && i + 1 < format.size()) {
+            sections.last() += format.mid(i, 2);
+            ++i;
+        } else if (c == u';') {
+            sections.append(QString());
+        } else {
+            sections.last() += c;
+        }
+    }
+    return sections;
+}
+
+// Whether every letter of a custom format outside quotes and escapes is one this Format knows:
+// the date parts d m y h n s, or none at all for a number. Anything else (E+, w, q, a/p, …)
+// would come out as garbage, so it is refused.
+bool knownFormatLetters(const QString &format, bool date)
+{
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c == u'"') {
+            const qsizetype end = format.indexOf(u'"', i + 1);
+            i = end < 0 ? format.size() : end;
+        } else if (c == u'\\') {
+            ++i;
+        } else if (c.unicode() < 128 && c.isLetter()) {
+            if (!date || !QStringLiteral("dmyhns").contains(c.toLower()))
+                return false;
+        } else if (c == u'!' || c == u'&' || c == u'*' || c == u'_') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The Scientific format: two decimals, the exponent with its sign and at least two digits.
+QString scientificText(double value)
+{
+    int exponent = value == 0 ? 0 : int(std::floor(std::log10(std::fabs(value))));
+    double mantissa = value == 0 ? 0 : value / std::pow(10.0, exponent);
+    if (std::fabs(std::round(mantissa * 100) / 100) >= 10) {
+        ++exponent;
+        mantissa /= 10;
+    }
+    QString text = QString::number(mantissa, 'f', 2).replace(u'.', u',');
+    return text + (exponent < 0 ? u"E-"_s : u"E+"_s)
+        + u"%1"_s.arg(std::abs(exponent), 2, 10, QLatin1Char('0'));
+}
+
 bool isDateFormat(const QString &format)
 {
     for (QChar c : format) {
@@ -1681,6 +1749,16 @@ void formatFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
             context,
             dateFormat(*moment, moment->seconds ? u"dd/mm/yyyy h:nn:ss"_s : u"dd/mm/yyyy"_s));
     }
+    if (named == u"scientific"_s) {
+        if (!number)
+            return resultText(context, valueText(argv[0]));
+        return resultText(context, scientificText(*number));
+    }
+    const bool custom = !numberFormats.contains(named) && !dateFormats.contains(named);
+    const bool textFormat = format.contains(u'@') || format == u">"_s || format == u"<"_s;
+    if (custom && !textFormat && !knownFormatLetters(format, isDateFormat(format))) {
+        return fail(context, u"Формат «%1» функции Format не поддерживается"_s.arg(format));
+    }
     if (dateFormats.contains(named) || (!numberFormats.contains(named) && isDateFormat(format))) {
         const std::optional<Moment> moment = valueMoment(argv[0]);
         if (!moment)
@@ -1710,9 +1788,13 @@ void formatFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
     QString pattern = numberFormats.value(named, format);
     if (named == u"currency"_s)
         return resultText(context, numberFormat(*number, u"#,##0.00"_s) + u" р."_s);
-    // Only the first section of a format with sections (positive;negative;zero) is honoured.
-    pattern = pattern.section(u';', 0, 0);
-    resultText(context, numberFormat(*number, pattern));
+    // Sections: positive;negative;zero. The negative section shows the number without its sign.
+    const QStringList sections = formatSections(pattern);
+    if (*number < 0 && sections.size() > 1 && !sections.at(1).isEmpty())
+        return resultText(context, numberFormat(-*number, sections.at(1)));
+    if (*number == 0 && sections.size() > 2 && !sections.at(2).isEmpty())
+        return resultText(context, numberFormat(0, sections.at(2)));
+    resultText(context, numberFormat(*number, sections.first()));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -312,6 +312,16 @@ void TestAccessDialect::answers_data()
         << u"SELECT Format(Стипендия, '0.00'), Format(1234.5, '#,##0.00'), Format(5, '000') "
            "FROM [305] WHERE Код = 2"_s
         << u"1500,50|1\u00a0234,50|005"_s;
+    QTest::newRow("Format Scientific")
+        << u"SELECT Format(37E+16, 'Scientific'), Format(-0.000123, 'Scientific'),"
+           " Format(0, 'Scientific'), Format(9.999, 'Scientific')"_s
+        << u"3,70E+17|-1,23E-04|0,00E+00|1,00E+01"_s;
+    QTest::newRow("Format sections") << u"SELECT Format(-1.5, '0.0;(0.0)'), Format(2, '0.0;(0.0)'),"
+                                        " Format(0, '0.0;(0.0);\"ноль\"'), Format(-3, '0')"_s
+                                     << u"(1,5)|2,0|ноль|-3"_s;
+    QTest::newRow("Format with quoted text")
+        << u"SELECT Format(5, '\"№ \"000'), Format(#1994-01-01#, 'yyyy \"год\"')"_s
+        << u"№ 005|1994 год"_s;
     QTest::newRow("Format long date")
         << u"SELECT Format(#1994-01-01#, 'Long Date')"_s << u"1 января 1994 г."_s;
 
@@ -540,6 +550,10 @@ void TestAccessDialect::refused_data()
         << u"SELECT "_s + QString(5000, u'(') + u'1' + QString(5000, u')');
     QTest::newRow("unknown function") << u"SELECT DLookup('a', 'b')"_s;
     QTest::newRow("/* is no comment") << u"SELECT 6/*2*/3"_s;
+    QTest::newRow("Format it does not know") << u"SELECT Format(37E+16, 'Scientifik')"_s;
+    QTest::newRow("Format with an exponent") << u"SELECT Format(1234, '0.00E+00')"_s;
+    QTest::newRow("Format with week parts") << u"SELECT Format(#2024-09-01#, 'ww')"_s;
+    QTest::newRow("Format with a/p") << u"SELECT Format(#08:30#, 'h:nn a/p')"_s;
     QTest::newRow("Choose of Null") << u"SELECT Choose(Null, 1, 2)"_s;
     QTest::newRow("Switch without a value") << u"SELECT Switch(True)"_s;
     QTest::newRow("WeekdayName past Saturday") << u"SELECT WeekdayName(8)"_s;
