@@ -745,36 +745,57 @@ std::optional<QString> Translator::build(const QList<Item> &items, int level)
 
 QString Translator::renderItems(const QList<Item> &items)
 {
-    QString text;
-    qsizetype i = 0;
-    while (i < items.size()) {
-        if (items.at(i).kind == Item::Boundary) {
-            text += items.at(i).space + items.at(i).text;
-            ++i;
-            continue;
-        }
-        qsizetype end = i;
+    // The run of values and operators from at up to the next boundary.
+    const auto runEnd = [&items](qsizetype at) {
+        while (at < items.size() && items.at(at).kind != Item::Boundary)
+            ++at;
+        return at;
+    };
+    const auto renderRun = [this](const QList<Item> &run) {
         bool special = false;
-        while (end < items.size() && items.at(end).kind != Item::Boundary) {
-            const Item &item = items.at(end);
+        for (const Item &item : run) {
             special = special || item.isCurrency
                 || (item.kind == Item::Operator
                     && (item.op == u"&"_s || item.op == u"MOD"_s || item.op == u"\\"_s
                         || item.op == u"^"_s || item.op == u"/"_s || item.op == u"+"_s
                         || item.op == u"-"_s));
-            ++end;
         }
-        const QList<Item> run = items.mid(i, end - i);
+        QString text;
         if (!special) {
             for (const Item &item : run)
                 text += item.space + item.text;
-        } else {
-            const std::optional<QString> built = build(run, 0);
-            if (!built)
-                setError(u"Пропущено значение рядом с оператором в выражении «%1»"_s.arg(
-                    plainText(run)));
-            text += run.first().space + built.value_or(QString());
+            return text;
         }
+        const std::optional<QString> built = build(run, 0);
+        if (!built)
+            setError(
+                u"Пропущено значение рядом с оператором в выражении «%1»"_s.arg(plainText(run)));
+        return run.first().space + built.value_or(QString());
+    };
+    QString text;
+    qsizetype i = 0;
+    while (i < items.size()) {
+        if (items.at(i).kind == Item::Boundary) {
+            const Item &boundary = items.at(i);
+            text += boundary.space + boundary.text;
+            ++i;
+            // Access swaps the bounds of Between when the first is the greater.
+            if (boundary.word == u"BETWEEN"_s) {
+                const qsizetype lowEnd = runEnd(i);
+                const qsizetype highEnd = lowEnd + 1 < items.size() ? runEnd(lowEnd + 1) : lowEnd;
+                if (lowEnd > i && lowEnd < items.size() && items.at(lowEnd).word == u"AND"_s
+                    && highEnd > lowEnd + 1) {
+                    const QString low = renderRun(items.mid(i, lowEnd - i)).trimmed();
+                    const QString high
+                        = renderRun(items.mid(lowEnd + 1, highEnd - lowEnd - 1)).trimmed();
+                    text += u" min(%1, %2) AND max(%1, %2)"_s.arg(low, high);
+                    i = highEnd;
+                }
+            }
+            continue;
+        }
+        const qsizetype end = runEnd(i);
+        text += renderRun(items.mid(i, end - i));
         i = end;
     }
     return text;

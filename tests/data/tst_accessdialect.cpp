@@ -194,6 +194,15 @@ void TestAccessDialect::answers_data()
     QTest::newRow("TOP: texts differing in case are tied")
         << u"SELECT TOP 1 x FROM Проверка ORDER BY x"_s << u"велина;Велина;ВЕЛИНА"_s;
     QTest::newRow("< takes Ё as Е") << u"SELECT Count(*) FROM Порядок WHERE x < 'Ем'"_s << u"9"_s;
+    QTest::newRow("Between with its bounds reversed")
+        << u"SELECT x FROM Порядок WHERE x BETWEEN 'Фея' AND 'Фа' ORDER BY x"_s
+        << u"Фёдоров;Федотов"_s;
+    QTest::newRow("Between of numbers reversed, and Not Between")
+        << u"SELECT (SELECT Count(*) FROM Числа WHERE n BETWEEN 5 AND 2 + 2),"
+           " (SELECT Count(*) FROM Числа WHERE n NOT BETWEEN 9 AND 4)"_s
+        << u"5|1"_s;
+    QTest::newRow("Between shown as a value")
+        << u"SELECT 3 BETWEEN 4 AND 1, 5 BETWEEN 4 AND 1"_s << u"-1|0"_s;
     QTest::newRow("Between takes Ё as Е")
         << u"SELECT x FROM Порядок WHERE x BETWEEN 'Фа' AND 'Фея' ORDER BY x"_s
         << u"Фёдоров;Федотов"_s;
