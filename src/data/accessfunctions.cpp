@@ -875,19 +875,6 @@ void idivFunction(sqlite3_context *context, int, sqlite3_value **argv)
     wholeOperation(context, argv, false);
 }
 
-bool isText(sqlite3_value *value)
-{
-    return sqlite3_value_type(value) == SQLITE_TEXT;
-}
-
-// A text that is a number counts as that number; only otherwise is it read as a date.
-std::optional<Moment> textDate(sqlite3_value *value)
-{
-    if (!isText(value) || valueNumber(value))
-        return std::nullopt;
-    return valueMoment(value);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Currency: a 64-bit count of ten-thousandths. The file keeps each amount as the double nearest
 // to it (the import refuses amounts of more than 15 digits), so the count comes back exactly.
@@ -958,72 +945,231 @@ void currencyFunction(sqlite3_context *context, int, sqlite3_value **argv)
     resultCurrency(context, qint64(roundHalfEven(*amount * 10000.0)));
 }
 
-void resultSum(sqlite3_context *context, sqlite3_value *a, sqlite3_value *b, double x, double y,
-               bool subtract)
+// A value while + and - are worked out from the left, so a long chain needs no nested calls.
+struct Operand
 {
-    if (qint64 p = 0, q = 0; currencyPair(a, b, &p, &q)) {
-        qint64 result = 0;
-        if (subtract ? __builtin_sub_overflow(p, q, &result)
-                     : __builtin_add_overflow(p, q, &result))
-            return fail(context, u"Переполнение денежной суммы"_s);
-        return resultCurrency(context, result);
+    enum Kind { Null, Whole, Real, Text } kind = Null;
+    qint64 whole = 0;
+    double real = 0;
+    QString text;
+    bool currency = false;
+};
+
+Operand operandOf(sqlite3_value *value)
+{
+    Operand operand;
+    operand.currency = isCurrency(value);
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        operand.kind = Operand::Whole;
+        operand.whole = sqlite3_value_int64(value);
+        break;
+    case SQLITE_FLOAT:
+        operand.kind = Operand::Real;
+        operand.real = sqlite3_value_double(value);
+        break;
+    case SQLITE_NULL:
+        break;
+    default:
+        operand.kind = Operand::Text;
+        operand.text = valueText(value);
+        break;
     }
-    if (sqlite3_value_type(a) == SQLITE_INTEGER && sqlite3_value_type(b) == SQLITE_INTEGER) {
-        qint64 result = 0;
-        const bool overflow = subtract
-            ? __builtin_sub_overflow(sqlite3_value_int64(a), sqlite3_value_int64(b), &result)
-            : __builtin_add_overflow(sqlite3_value_int64(a), sqlite3_value_int64(b), &result);
-        if (!overflow)
-            return sqlite3_result_int64(context, result);
-    }
-    resultNumber(context, subtract ? x - y : x + y);
+    return operand;
 }
 
-void resultMovedDate(sqlite3_context *context, const Moment &moment, double days)
+std::optional<double> operandNumber(const Operand &operand)
 {
-    const std::optional<Moment> moved
-        = fromSerialSeconds(absoluteSeconds(moment) + std::llround(days * 86400.0));
-    if (!moved)
-        return fail(context, u"Переполнение даты"_s);
-    resultText(context, momentText(*moved));
+    switch (operand.kind) {
+    case Operand::Whole:
+        return double(operand.whole);
+    case Operand::Real:
+        return operand.real;
+    case Operand::Text: {
+        QString text = operand.text.trimmed();
+        text.replace(u',', u'.');
+        bool ok = false;
+        const double number = text.toDouble(&ok);
+        if (ok && std::isfinite(number))
+            return number;
+        return std::nullopt;
+    }
+    case Operand::Null:
+        break;
+    }
+    return std::nullopt;
+}
+
+// A text that is a number counts as that number; only otherwise is it read as a date.
+std::optional<Moment> operandDate(const Operand &operand)
+{
+    if (operand.kind != Operand::Text || operandNumber(operand))
+        return std::nullopt;
+    return textMoment(operand.text);
+}
+
+std::optional<qint64> operandCount(const Operand &operand)
+{
+    if (operand.kind == Operand::Whole) {
+        qint64 count = 0;
+        if (__builtin_mul_overflow(operand.whole, qint64(10000), &count))
+            return std::nullopt;
+        return count;
+    }
+    if (operand.kind != Operand::Real || !operand.currency
+        || !(std::fabs(operand.real) < exactCurrencyLimit))
+        return std::nullopt;
+    return qint64(roundHalfEven(operand.real * 10000.0));
+}
+
+Operand numberOperand(double value)
+{
+    Operand operand;
+    if (value == std::trunc(value) && std::fabs(value) < 9e15) {
+        operand.kind = Operand::Whole;
+        operand.whole = qint64(value);
+    } else {
+        operand.kind = Operand::Real;
+        operand.real = value;
+    }
+    return operand;
+}
+
+Operand currencyOperand(qint64 count)
+{
+    Operand operand;
+    if (count % 10000 == 0) {
+        operand.kind = Operand::Whole;
+        operand.whole = count / 10000;
+    } else {
+        operand.kind = Operand::Real;
+        operand.real = double(count) / 10000.0;
+    }
+    operand.currency = true;
+    return operand;
+}
+
+Operand textOperand(const QString &text)
+{
+    Operand operand;
+    operand.kind = Operand::Text;
+    operand.text = text;
+    return operand;
+}
+
+// a + b or a - b as Access works them out: texts joined, a date moved by days, the days between
+// two dates, Currency exact; the message of a failure goes to error.
+std::optional<Operand> addOperands(const Operand &a, const Operand &b, bool subtract,
+                                   QString *error)
+{
+    if (a.kind == Operand::Null || b.kind == Operand::Null)
+        return Operand{};
+    if (!subtract && a.kind == Operand::Text && b.kind == Operand::Text)
+        return textOperand(a.text + b.text);
+    const std::optional<double> x = operandNumber(a);
+    const std::optional<double> y = operandNumber(b);
+    if (x && y) {
+        if (a.currency || b.currency) {
+            const std::optional<qint64> p = operandCount(a);
+            const std::optional<qint64> q = operandCount(b);
+            if (p && q && (a.currency || a.kind == Operand::Whole)
+                && (b.currency || b.kind == Operand::Whole)) {
+                qint64 result = 0;
+                if (subtract ? __builtin_sub_overflow(*p, *q, &result)
+                             : __builtin_add_overflow(*p, *q, &result)) {
+                    *error = u"Переполнение денежной суммы"_s;
+                    return std::nullopt;
+                }
+                return currencyOperand(result);
+            }
+        }
+        if (a.kind == Operand::Whole && b.kind == Operand::Whole) {
+            Operand result;
+            result.kind = Operand::Whole;
+            if (!(subtract ? __builtin_sub_overflow(a.whole, b.whole, &result.whole)
+                           : __builtin_add_overflow(a.whole, b.whole, &result.whole)))
+                return result;
+        }
+        return numberOperand(subtract ? *x - *y : *x + *y);
+    }
+    const auto moved = [error](const Moment &moment, double days) -> std::optional<Operand> {
+        const std::optional<Moment> result
+            = fromSerialSeconds(absoluteSeconds(moment) + std::llround(days * 86400.0));
+        if (!result) {
+            *error = u"Переполнение даты"_s;
+            return std::nullopt;
+        }
+        return textOperand(momentText(*result));
+    };
+    const std::optional<Moment> first = operandDate(a);
+    if (first && y)
+        return moved(*first, subtract ? -*y : *y);
+    if (subtract) {
+        if (const std::optional<Moment> second = operandDate(b); first && second)
+            return numberOperand(double(absoluteSeconds(*first) - absoluteSeconds(*second))
+                                 / 86400.0);
+    } else if (const std::optional<Moment> second = operandDate(b); second && x) {
+        return moved(*second, *x);
+    }
+    *error = subtract ? u"Несоответствие типов в операторе -"_s
+                      : u"Несоответствие типов в операторе +"_s;
+    return std::nullopt;
+}
+
+void resultOperand(sqlite3_context *context, const Operand &operand)
+{
+    switch (operand.kind) {
+    case Operand::Null:
+        return sqlite3_result_null(context);
+    case Operand::Whole:
+        sqlite3_result_int64(context, operand.whole);
+        break;
+    case Operand::Real:
+        sqlite3_result_double(context, operand.real);
+        break;
+    case Operand::Text:
+        return resultText(context, operand.text);
+    }
+    if (operand.currency)
+        sqlite3_result_subtype(context, currencySubtype);
 }
 
 void addFunction(sqlite3_context *context, int, sqlite3_value **argv)
 {
-    sqlite3_value *a = argv[0];
-    sqlite3_value *b = argv[1];
-    if (isNull(a) || isNull(b))
-        return sqlite3_result_null(context);
-    if (isText(a) && isText(b))
-        return resultText(context, valueText(a) + valueText(b));
-    const std::optional<double> x = valueNumber(a);
-    const std::optional<double> y = valueNumber(b);
-    if (x && y)
-        return resultSum(context, a, b, *x, *y, false);
-    if (const std::optional<Moment> date = textDate(a); date && y)
-        return resultMovedDate(context, *date, *y);
-    if (const std::optional<Moment> date = textDate(b); date && x)
-        return resultMovedDate(context, *date, *x);
-    fail(context, u"Несоответствие типов в операторе +"_s);
+    QString error;
+    const std::optional<Operand> sum
+        = addOperands(operandOf(argv[0]), operandOf(argv[1]), false, &error);
+    if (!sum)
+        return fail(context, error);
+    resultOperand(context, *sum);
 }
 
 void subtractFunction(sqlite3_context *context, int, sqlite3_value **argv)
 {
-    sqlite3_value *a = argv[0];
-    sqlite3_value *b = argv[1];
-    if (isNull(a) || isNull(b))
-        return sqlite3_result_null(context);
-    const std::optional<double> x = valueNumber(a);
-    const std::optional<double> y = valueNumber(b);
-    if (x && y)
-        return resultSum(context, a, b, *x, *y, true);
-    const std::optional<Moment> from = textDate(a);
-    if (from && y)
-        return resultMovedDate(context, *from, -*y);
-    if (const std::optional<Moment> to = textDate(b); from && to)
-        return resultNumber(context,
-                            double(absoluteSeconds(*from) - absoluteSeconds(*to)) / 86400.0);
-    fail(context, u"Несоответствие типов в операторе -"_s);
+    QString error;
+    const std::optional<Operand> difference
+        = addOperands(operandOf(argv[0]), operandOf(argv[1]), true, &error);
+    if (!difference)
+        return fail(context, error);
+    resultOperand(context, *difference);
+}
+
+// access_chain('+-…', a, b, c, …) is a + b - c …, worked out from the left.
+void chainFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    const QString signs = valueText(argv[0]);
+    if (argc < 2 || signs.size() != argc - 2)
+        return fail(context, u"Неверный вызов access_chain"_s);
+    Operand result = operandOf(argv[1]);
+    for (int k = 2; k < argc; ++k) {
+        QString error;
+        const std::optional<Operand> next
+            = addOperands(result, operandOf(argv[k]), signs.at(k - 2) == u'-', &error);
+        if (!next)
+            return fail(context, error);
+        result = *next;
+    }
+    resultOperand(context, result);
 }
 
 // * as Access multiplies: Currency by a whole number or by Currency stays Currency, exact (a
@@ -2316,6 +2462,7 @@ const FunctionEntry functions[] = {
     {"access_sub", 2, subtractFunction, true},
     {"access_div", 2, divideFunction, true},
     {"access_mul", 2, multiplyFunction, true},
+    {"access_chain", -1, chainFunction, true},
     {"access_cur", 1, currencyFunction, true},
     {"access_sum", 1, nullptr, true, sumStep, sumFinal},
     {"log", 1, logFunction, true},

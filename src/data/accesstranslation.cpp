@@ -658,20 +658,44 @@ std::optional<QString> Translator::build(const QList<Item> &items, int level)
                 return std::nullopt;
             arguments.append(*built);
         }
+        // A call takes at most 127 arguments; longer joins are joined in pieces, which gives the
+        // same text and the same Null (only when every part is Null).
+        constexpr qsizetype perCall = 100;
+        while (arguments.size() > perCall) {
+            QStringList joined;
+            for (qsizetype k = 0; k < arguments.size(); k += perCall)
+                joined.append(u"access_concat(%1)"_s.arg(arguments.mid(k, perCall).join(u", "_s)));
+            arguments = joined;
+        }
         return u"access_concat(%1)"_s.arg(arguments.join(u", "_s));
     }
     case 1: {
         // + joins two texts and moves a date by days, - gives the days between two dates, as
         // in Access; SQLite would take every text for 0 or its leading digits.
+        // A long chain is one call (or a few, 100 terms each) worked out from the left: nested
+        // calls would soon overflow the engine's parser.
         QStringList ops;
         const QList<QList<Item>> parts = split({u"+"_s, u"-"_s}, true, &ops);
         std::optional<QString> text = build(parts.first(), 2);
-        for (qsizetype i = 1; text && i < parts.size(); ++i) {
-            const std::optional<QString> next = build(parts.at(i), 2);
+        if (parts.size() == 2 && text) {
+            const std::optional<QString> next = build(parts.at(1), 2);
             if (!next)
                 return std::nullopt;
-            text = u"%1(%2, %3)"_s.arg(ops.at(i - 1) == u"+"_s ? u"access_add"_s : u"access_sub"_s,
+            return u"%1(%2, %3)"_s.arg(ops.first() == u"+"_s ? u"access_add"_s : u"access_sub"_s,
                                        *text, *next);
+        }
+        constexpr qsizetype perCall = 100;
+        for (qsizetype i = 1; text && i < parts.size(); i += perCall) {
+            QStringList operands{*text};
+            QString signs;
+            for (qsizetype k = i; k < std::min(parts.size(), i + perCall); ++k) {
+                const std::optional<QString> next = build(parts.at(k), 2);
+                if (!next)
+                    return std::nullopt;
+                operands.append(*next);
+                signs += ops.at(k - 1);
+            }
+            text = u"access_chain('%1', %2)"_s.arg(signs, operands.join(u", "_s));
         }
         return text;
     }

@@ -509,6 +509,14 @@ void TestAccessDialect::answers_data()
         << u"SELECT n, First(t), Last(t), Count(*) FROM Числа WHERE n < 5 GROUP BY n ORDER BY n"_s
         << u"2|первый|первый|1;4|б|г|3"_s;
 
+    QTest::newRow("a sum of many terms")
+        << u"SELECT 1"_s + QString(u" + 1"_s).repeated(299) << u"300"_s;
+    QTest::newRow("many texts joined")
+        << u"SELECT Len('a'"_s + QString(u" & 'a'"_s).repeated(499) + u')' << u"500"_s;
+    QTest::newRow("many texts joined, Null among them")
+        << u"SELECT Len(Null"_s + QString(u" & 'a' & Null"_s).repeated(200) + u')' << u"200"_s;
+    QTest::newRow("many terms with Mod and ^")
+        << u"SELECT 2 ^ 2"_s + QString(u" + 7 Mod 4"_s).repeated(199) << u"601"_s;
     QTest::newRow("TOP keeps ties")
         << u"SELECT Count(*) FROM (SELECT TOP 2 Фамилия FROM [305] ORDER BY Год)"_s << u"3"_s;
     QTest::newRow("TOP keeps ties, descending")
