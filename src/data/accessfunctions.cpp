@@ -664,7 +664,10 @@ std::optional<double> valOf(const QString &input)
         if (e > exponentStart)
             number = text.left(end) + u'e' + text.mid(end + 1, e - end - 1);
     }
-    return number.toDouble();
+    const double value = number.toDouble();
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 void valFunction(sqlite3_context *context, int, sqlite3_value **argv)
@@ -749,6 +752,10 @@ void roundFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
         places = std::min<qint64>(*given, 15);
     }
     const double scale = std::pow(10.0, double(places));
+    // Past 2^53 a double has no fraction left to round away (and scaling could overflow).
+    if (!(std::fabs(*number * scale) < 9007199254740992.0))
+        return places == 0 ? resultNumber(context, *number)
+                           : sqlite3_result_double(context, *number);
     const double rounded = roundHalfEven(*number * scale) / scale;
     if (places == 0)
         return resultNumber(context, rounded);

@@ -206,6 +206,9 @@ Result<QList<Token>> tokenize(const QString &sql)
         } else if (isWordStart(c)) {
             while (i < n && isWordPart(sql.at(i)))
                 ++i;
+            // SQLite would read X'41' as bytes; Access SQL has no such values.
+            if (i - start == 1 && (c == u'x' || c == u'X') && i < n && sql.at(i) == u'\'')
+                return makeError(u"В запросе Access нет двоичных значений вида X'…'"_s);
             tokens.append({TokenKind::Word, sql.mid(start, i - start)});
         } else if (c == u'(') {
             ++i;

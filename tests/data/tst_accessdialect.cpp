@@ -311,6 +311,10 @@ void TestAccessDialect::answers_data()
         << u"SELECT Format(#1995-01-02 13:02:03#, 'General Date'), Format(Староста, "
            "'Yes/No') FROM [305] WHERE Код = 6"_s
         << u"02.01.1995 13:02:03|Да"_s;
+    QTest::newRow("Round and Val at the edges")
+        << u"SELECT Round(1.5E+308, 2) = 1.5E+308, Round(-2.5E+20, 3) = -2.5E+20, Round(0.125, 2),"
+           " Val('1e-400'), Val('  -12,5')"_s
+        << u"-1|-1|0.12|0|-12"_s;
     QTest::newRow("Round to even")
         << u"SELECT Round(2.5), Round(3.5), Round(2.25, 1)"_s << u"2|4|2.2"_s;
     QTest::newRow("Format date")
@@ -567,6 +571,8 @@ void TestAccessDialect::refused_data()
         << u"SELECT "_s + QString(5000, u'(') + u'1' + QString(5000, u')');
     QTest::newRow("unknown function") << u"SELECT DLookup('a', 'b')"_s;
     QTest::newRow("/* is no comment") << u"SELECT 6/*2*/3"_s;
+    QTest::newRow("no X'' literals in Access SQL") << u"SELECT X'41' FROM Числа"_s;
+    QTest::newRow("Val past a Double") << u"SELECT Val('1e400')"_s;
     QTest::newRow("Format it does not know") << u"SELECT Format(37E+16, 'Scientifik')"_s;
     QTest::newRow("Format with an exponent") << u"SELECT Format(1234, '0.00E+00')"_s;
     QTest::newRow("Format with week parts") << u"SELECT Format(#2024-09-01#, 'ww')"_s;
