@@ -26,6 +26,8 @@ constexpr char orderCollation[] = "ACCESS_ORDER";
 // is the amount (a whole number or the double nearest to it), and the functions that see the
 // mark compute on it as a count of ten-thousandths.
 constexpr unsigned currencySubtype = 'C';
+// The mark of a #date# literal: a date, not a text, for + * and /.
+constexpr unsigned dateSubtype = 'D';
 
 struct Moment
 {

@@ -256,6 +256,14 @@ std::optional<Moment> serialMoment(double serial)
     return Moment{QDate(1899, 12, 30).addDays(qint64(days)), int(seconds)};
 }
 
+// The Access serial of a moment: days from 1899-12-30, the time of day as the fraction.
+double serialOf(const Moment &moment)
+{
+    const double days = double(QDate(1899, 12, 30).daysTo(moment.date));
+    const double fraction = moment.seconds / 86400.0;
+    return days < 0 ? days - fraction : days + fraction;
+}
+
 } // namespace
 
 std::optional<int> timeOfDay(const QString &text)
@@ -939,6 +947,24 @@ bool currencyPair(sqlite3_value *a, sqlite3_value *b, qint64 *x, qint64 *y)
     return true;
 }
 
+// Marks a #date# literal's text as a date.
+void dateLiteralFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    sqlite3_result_value(context, argv[0]);
+    sqlite3_result_subtype(context, dateSubtype);
+}
+
+// A number from a value for * and /: a #date# literal counts as its serial.
+std::optional<double> arithmeticNumber(sqlite3_value *value)
+{
+    if (sqlite3_value_subtype(value) == dateSubtype) {
+        const std::optional<Moment> moment = textMoment(valueText(value));
+        if (moment)
+            return serialOf(*moment);
+    }
+    return valueNumber(value);
+}
+
 // Marks a column's value as Currency.
 void currencyFunction(sqlite3_context *context, int, sqlite3_value **argv)
 {
@@ -960,12 +986,14 @@ struct Operand
     double real = 0;
     QString text;
     bool currency = false;
+    bool date = false; // a #date# literal
 };
 
 Operand operandOf(sqlite3_value *value)
 {
     Operand operand;
     operand.currency = isCurrency(value);
+    operand.date = sqlite3_value_subtype(value) == dateSubtype;
     switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
         operand.kind = Operand::Whole;
@@ -1071,6 +1099,19 @@ std::optional<Operand> addOperands(const Operand &a, const Operand &b, bool subt
 {
     if (a.kind == Operand::Null || b.kind == Operand::Null)
         return Operand{};
+    // A date literal plus a date or a time: the two serials added, as Access adds them.
+    if (!subtract && (a.date || b.date) && a.kind == Operand::Text && b.kind == Operand::Text) {
+        const std::optional<Moment> first = textMoment(a.text);
+        const std::optional<Moment> second = textMoment(b.text);
+        if (first && second) {
+            const std::optional<Moment> sum = serialMoment(serialOf(*first) + serialOf(*second));
+            if (!sum) {
+                *error = u"Переполнение даты"_s;
+                return std::nullopt;
+            }
+            return textOperand(momentText(*sum));
+        }
+    }
     if (!subtract && a.kind == Operand::Text && b.kind == Operand::Text)
         return textOperand(a.text + b.text);
     const std::optional<double> x = operandNumber(a);
@@ -1206,8 +1247,8 @@ void multiplyFunction(sqlite3_context *context, int, sqlite3_value **argv)
             return fail(context, u"Переполнение денежной суммы"_s);
         return resultCurrency(context, qint64(count));
     }
-    const std::optional<double> x = valueNumber(a);
-    const std::optional<double> y = valueNumber(b);
+    const std::optional<double> x = arithmeticNumber(a);
+    const std::optional<double> y = arithmeticNumber(b);
     if (!x || !y)
         return fail(context, u"Несоответствие типов в операторе *"_s);
     if (sqlite3_value_type(a) == SQLITE_INTEGER && sqlite3_value_type(b) == SQLITE_INTEGER) {
@@ -1215,7 +1256,7 @@ void multiplyFunction(sqlite3_context *context, int, sqlite3_value **argv)
         if (!__builtin_mul_overflow(sqlite3_value_int64(a), sqlite3_value_int64(b), &result))
             return sqlite3_result_int64(context, result);
     }
-    sqlite3_result_double(context, *x * *y);
+    resultNumber(context, *x * *y);
 }
 
 // Sum as SQLite sums (whole numbers stay whole and overflow is an error, a Null adds nothing,
@@ -1281,8 +1322,8 @@ void divideFunction(sqlite3_context *context, int, sqlite3_value **argv)
 {
     if (isNull(argv[0]) || isNull(argv[1]))
         return sqlite3_result_null(context);
-    const std::optional<double> a = valueNumber(argv[0]);
-    const std::optional<double> b = valueNumber(argv[1]);
+    const std::optional<double> a = arithmeticNumber(argv[0]);
+    const std::optional<double> b = arithmeticNumber(argv[1]);
     if (!a || !b)
         return fail(context, u"Несоответствие типов в операторе /"_s);
     if (*b == 0)
@@ -2471,6 +2512,7 @@ const FunctionEntry functions[] = {
     {"access_mul", 2, multiplyFunction, true},
     {"access_chain", -1, chainFunction, true},
     {"access_cur", 1, currencyFunction, true},
+    {"access_date", 1, dateLiteralFunction, true},
     {"access_sum", 1, nullptr, true, sumStep, sumFinal},
     {"log", 1, logFunction, true},
     {"exp", 1, expFunction, true},

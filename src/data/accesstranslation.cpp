@@ -26,6 +26,7 @@ struct Token
 {
     TokenKind kind;
     QString text;
+    bool date = false; // a #date# literal, written as a text
 };
 
 QString sqlString(const QString &content)
@@ -176,7 +177,7 @@ Result<QList<Token>> tokenize(const QString &sql)
             if (!date)
                 return makeError(u"Неверная дата в запросе: #%1#"_s.arg(content));
             i = end + 1;
-            tokens.append({TokenKind::String, sqlString(*date)});
+            tokens.append({TokenKind::String, sqlString(*date), true});
         } else if (c.isDigit() || (c == u'.' && i + 1 < n && sql.at(i + 1).isDigit())) {
             while (i < n && sql.at(i).isDigit())
                 ++i;
@@ -235,6 +236,7 @@ struct Node
     QString space;
     QList<Node> children; // a group's content
     QString closingSpace; // blanks before a group's ")"
+    bool date = false; // a #date# literal
     bool isGroup() const { return kind == TokenKind::Open; }
     QString upper() const { return kind == TokenKind::Word ? text.toUpper() : QString(); }
 };
@@ -267,6 +269,7 @@ Result<QList<Node>> groupTokens(const QList<Token> &tokens, qsizetype &at, int d
         Node node;
         node.kind = token.kind;
         node.text = token.text;
+        node.date = token.date;
         node.space = space;
         space.clear();
         if (token.kind == TokenKind::Open) {
@@ -371,6 +374,7 @@ struct Item
     bool isStar = false; // Value: * or t.*
     bool isNumber = false;
     bool isCurrency = false; // Value: a Currency column
+    bool isDate = false; // Value: a #date# literal
     QString word; // Boundary: the keyword in capitals, or the operator
 };
 
@@ -577,6 +581,11 @@ QList<Item> Translator::items(const QList<Node> &nodes, Clause clause)
             item.kind = Item::Value;
             item.text = node.text;
             item.plain = node.text;
+            // A #date# literal stays a date in arithmetic: #2024-09-01# + #08:30# is a moment.
+            if (node.date && !afterAs) {
+                item.isDate = true;
+                item.text = u"access_date("_s + node.text + u')';
+            }
             if (comparesText(clause) && !afterAs)
                 item.text += collateClause(clause);
         } else if (node.isGroup()) {
@@ -719,8 +728,9 @@ std::optional<QString> Translator::build(const QList<Item> &items, int level)
     case 4: {
         // / always divides as decimals in Access (7 / 2 is 3.5); SQLite divides whole numbers.
         // * keeps a Currency product exact.
-        const bool currency = std::any_of(items.cbegin(), items.cend(),
-                                          [](const Item &item) { return item.isCurrency; });
+        const bool currency = std::any_of(items.cbegin(), items.cend(), [](const Item &item) {
+            return item.isCurrency || item.isDate;
+        });
         if (!contains({u"^"_s, u"/"_s}) && !(currency && contains({u"*"_s})))
             return plainText(items);
         QStringList ops;
@@ -781,7 +791,7 @@ QString Translator::renderItems(const QList<Item> &items)
     const auto renderRun = [this](const QList<Item> &run) {
         bool special = false;
         for (const Item &item : run) {
-            special = special || item.isCurrency
+            special = special || item.isCurrency || item.isDate
                 || (item.kind == Item::Operator
                     && (item.op == u"&"_s || item.op == u"MOD"_s || item.op == u"\\"_s
                         || item.op == u"^"_s || item.op == u"/"_s || item.op == u"+"_s

@@ -311,6 +311,13 @@ void TestAccessDialect::answers_data()
         << u"SELECT Format(#1995-01-02 13:02:03#, 'General Date'), Format(Староста, "
            "'Yes/No') FROM [305] WHERE Код = 6"_s
         << u"02.01.1995 13:02:03|Да"_s;
+    QTest::newRow("a date literal plus a time literal")
+        << u"SELECT #2024-09-01# + #08:30:00#, #08:30:00# + #2024-09-01#, #2024-09-01# + 1"_s
+        << u"2024-09-01 08:30:00|2024-09-01 08:30:00|2024-09-02"_s;
+    QTest::newRow("a time literal times a number")
+        << u"SELECT #12:00:00# * 2, 4 * #06:00:00#, #2024-09-01# / 2"_s << u"1|1|22768"_s;
+    QTest::newRow("texts still join with +")
+        << u"SELECT '2024-09-01' + '08:30:00'"_s << u"2024-09-0108:30:00"_s;
     QTest::newRow("Round and Val at the edges")
         << u"SELECT Round(1.5E+308, 2) = 1.5E+308, Round(-2.5E+20, 3) = -2.5E+20, Round(0.125, 2),"
            " Val('1e-400'), Val('  -12,5')"_s
