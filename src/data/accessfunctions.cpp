@@ -947,6 +947,24 @@ bool currencyPair(sqlite3_value *a, sqlite3_value *b, qint64 *x, qint64 *y)
     return true;
 }
 
+// a Xor b Xor …: whole numbers (rounded as Access rounds them), bit by bit; Null if any is.
+void xorFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    qint64 result = 0;
+    for (int i = 0; i < argc; ++i) {
+        if (isNull(argv[i]))
+            return sqlite3_result_null(context);
+        const std::optional<double> number = valueNumber(argv[i]);
+        if (!number)
+            return fail(context, u"Несоответствие типов в операторе Xor"_s);
+        const double rounded = roundHalfEven(*number);
+        if (rounded < -2147483648.0 || rounded > 2147483647.0)
+            return fail(context, u"Переполнение в операторе Xor"_s);
+        result ^= qint64(rounded);
+    }
+    sqlite3_result_int64(context, result);
+}
+
 // Marks a #date# literal's text as a date.
 void dateLiteralFunction(sqlite3_context *context, int, sqlite3_value **argv)
 {
@@ -2513,6 +2531,7 @@ const FunctionEntry functions[] = {
     {"access_chain", -1, chainFunction, true},
     {"access_cur", 1, currencyFunction, true},
     {"access_date", 1, dateLiteralFunction, true},
+    {"access_xor", -1, xorFunction, true},
     {"access_sum", 1, nullptr, true, sumStep, sumFinal},
     {"log", 1, logFunction, true},
     {"exp", 1, expFunction, true},

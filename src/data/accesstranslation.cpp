@@ -375,6 +375,7 @@ struct Item
     bool isNumber = false;
     bool isCurrency = false; // Value: a Currency column
     bool isDate = false; // Value: a #date# literal
+    bool isTruth = false; // Value: a group holding a comparison
     QString word; // Boundary: the keyword in capitals, or the operator
 };
 
@@ -451,6 +452,7 @@ private:
     }
 
     QSet<QString> m_currency;
+    bool m_lastGroupTruth = false; // whether the group rendered last holds a comparison
     QString m_error;
     int m_expressions = 0;
 };
@@ -469,8 +471,16 @@ bool Translator::mentionsCurrency(const QList<Node> &nodes) const
 
 QString Translator::renderGroup(const Node &group, Clause clause)
 {
-    const QString inner = startsQuery(group.children) ? renderQuery(group.children, false)
-                                                      : renderItems(items(group.children, clause));
+    QString inner;
+    bool truth = false;
+    if (startsQuery(group.children)) {
+        inner = renderQuery(group.children, false);
+    } else {
+        const QList<Item> list = items(group.children, clause);
+        truth = yieldsTruth(list);
+        inner = renderItems(list);
+    }
+    m_lastGroupTruth = truth;
     return u'(' + inner + group.closingSpace + u')';
 }
 
@@ -591,6 +601,7 @@ QList<Item> Translator::items(const QList<Node> &nodes, Clause clause)
         } else if (node.isGroup()) {
             item.kind = Item::Value;
             item.text = renderGroup(node, clause == Clause::From ? Clause::From : clause);
+            item.isTruth = m_lastGroupTruth;
         } else {
             static const QSet<QString> arithmetic
                 = {u"&"_s, u"\\"_s, u"^"_s, u"+"_s, u"-"_s, u"*"_s, u"/"_s, u"||"_s, u"%"_s};
@@ -831,7 +842,45 @@ QString Translator::renderItems(const QList<Item> &items)
             }
             continue;
         }
-        const qsizetype end = runEnd(i);
+        qsizetype end = runEnd(i);
+        if (end < items.size() && items.at(end).word == u"XOR"_s) {
+            // a Xor b Xor …, bit by bit as Access works it out; True is -1, so a comparison
+            // in parentheses counts -1 for true. Access ranks Xor below the comparisons, And,
+            // Or and Not, which would take the operands apart here, so beside them it is
+            // refused.
+            static const QSet<QString> binding
+                = {u"="_s,  u"=="_s,   u"<>"_s,   u"!="_s,      u"<"_s,      u">"_s,
+                   u"<="_s, u">="_s,   u"AND"_s,  u"OR"_s,      u"NOT"_s,    u"IS"_s,
+                   u"IN"_s, u"LIKE"_s, u"GLOB"_s, u"BETWEEN"_s, u"ESCAPE"_s, u"COLLATE"_s};
+            QStringList operands;
+            qsizetype at = i;
+            qsizetype stop = end;
+            while (true) {
+                const QList<Item> run = items.mid(at, stop - at);
+                QString operand = renderRun(run).trimmed();
+                if (run.size() == 1 && run.first().isTruth)
+                    operand = u'-' + operand;
+                operands.append(operand);
+                if (stop >= items.size() || items.at(stop).word != u"XOR"_s)
+                    break;
+                at = stop + 1;
+                stop = runEnd(at);
+                if (stop == at) {
+                    setError(u"После Xor пропущено значение"_s);
+                    return text;
+                }
+            }
+            const bool before = i > 0 && binding.contains(items.at(i - 1).word);
+            const bool after = stop < items.size() && binding.contains(items.at(stop).word);
+            if (before || after) {
+                setError(u"Xor рядом со сравнением, And, Or или Not: возьмите части в скобки, "
+                         u"например (Год = 1995) Xor (Пол = 'ж')"_s);
+                return text;
+            }
+            text += items.at(i).space + u"access_xor("_s + operands.join(u", "_s) + u')';
+            i = stop;
+            continue;
+        }
         text += renderRun(items.mid(i, end - i));
         i = end;
     }

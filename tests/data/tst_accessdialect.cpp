@@ -318,6 +318,11 @@ void TestAccessDialect::answers_data()
         << u"SELECT #12:00:00# * 2, 4 * #06:00:00#, #2024-09-01# / 2"_s << u"1|1|22768"_s;
     QTest::newRow("texts still join with +")
         << u"SELECT '2024-09-01' + '08:30:00'"_s << u"2024-09-0108:30:00"_s;
+    QTest::newRow("Xor") << u"SELECT True Xor False, True Xor True, 5 Xor 3, Null Xor True"_s
+                         << u"-1|0|6|NULL"_s;
+    QTest::newRow("Xor of comparisons in parentheses")
+        << u"SELECT (1 > 0) Xor (2 > 3), (SELECT Count(*) FROM Числа WHERE (n = 4) Xor (t = 'б'))"_s
+        << u"-1|2"_s;
     QTest::newRow("Round and Val at the edges")
         << u"SELECT Round(1.5E+308, 2) = 1.5E+308, Round(-2.5E+20, 3) = -2.5E+20, Round(0.125, 2),"
            " Val('1e-400'), Val('  -12,5')"_s
@@ -578,6 +583,10 @@ void TestAccessDialect::refused_data()
         << u"SELECT "_s + QString(5000, u'(') + u'1' + QString(5000, u')');
     QTest::newRow("unknown function") << u"SELECT DLookup('a', 'b')"_s;
     QTest::newRow("/* is no comment") << u"SELECT 6/*2*/3"_s;
+    QTest::newRow("Xor beside a comparison")
+        << u"SELECT Count(*) FROM Числа WHERE n = 4 Xor t = 'б'"_s;
+    QTest::newRow("Xor beside And")
+        << u"SELECT Count(*) FROM Числа WHERE n = 4 And (t = 'б') Xor (n = 2)"_s;
     QTest::newRow("no X'' literals in Access SQL") << u"SELECT X'41' FROM Числа"_s;
     QTest::newRow("Val past a Double") << u"SELECT Val('1e400')"_s;
     QTest::newRow("Format it does not know") << u"SELECT Format(37E+16, 'Scientifik')"_s;
