@@ -343,6 +343,15 @@ const QSet<QString> &valueKeywords()
     return words;
 }
 
+// Access's domain aggregates: DSum("Год", "305", "Пол = 'ж'") and its kin.
+const QSet<QString> &domainAggregates()
+{
+    static const QSet<QString> words
+        = {u"DSUM"_s,   u"DCOUNT"_s, u"DAVG"_s,    u"DMIN"_s,   u"DMAX"_s,
+           u"DFIRST"_s, u"DLAST"_s,  u"DLOOKUP"_s, u"DSTDEV"_s, u"DVAR"_s};
+    return words;
+}
+
 // Keywords that are also the names of functions when "(" follows.
 const QSet<QString> &functionKeywords()
 {
@@ -439,6 +448,7 @@ private:
         return m_currency.contains(name.toCaseFolded());
     }
     bool mentionsCurrency(const QList<Node> &nodes) const;
+    QString renderDomainAggregate(const QString &name, const Node &group);
     QString renderQuery(const QList<Node> &nodes, bool outermost);
     QList<Item> items(const QList<Node> &nodes, Clause clause);
     QString renderItems(const QList<Item> &items);
@@ -456,6 +466,52 @@ private:
     QString m_error;
     int m_expressions = 0;
 };
+
+// DSum("expression", "table", "criteria") and its kin: the query they stand for, written as
+// Access SQL in their texts, becomes a subquery. Texts put together while the query runs
+// cannot be read in advance, so those are refused.
+QString Translator::renderDomainAggregate(const QString &name, const Node &group)
+{
+    static const QHash<QString, QString> aggregates
+        = {{u"DSUM"_s, u"Sum"_s},   {u"DCOUNT"_s, u"Count"_s}, {u"DAVG"_s, u"Avg"_s},
+           {u"DMIN"_s, u"Min"_s},   {u"DMAX"_s, u"Max"_s},     {u"DFIRST"_s, u"First"_s},
+           {u"DLAST"_s, u"Last"_s}, {u"DLOOKUP"_s, QString()}, {u"DSTDEV"_s, u"StDev"_s},
+           {u"DVAR"_s, u"Var"_s}};
+    QStringList texts(1);
+    bool literal = true;
+    for (const Node &child : group.children) {
+        if (child.kind == TokenKind::Space)
+            continue;
+        if (child.kind == TokenKind::Operator && child.text == u","_s) {
+            texts.append(QString());
+            continue;
+        }
+        if (child.kind != TokenKind::String || child.date || !texts.last().isNull()) {
+            literal = false;
+            break;
+        }
+        // The literal as written for SQLite: '…' with doubled quotes inside.
+        texts.last() = child.text.mid(1, child.text.size() - 2).replace(u"''"_s, u"'"_s);
+    }
+    if (!literal || texts.size() < 2 || texts.size() > 3 || texts.contains(QString())) {
+        setError(u"Функция %1: поле, таблицу и условие пишите текстами в кавычках, например "
+                 u"%1(\"Год\", \"305\", \"Пол = 'ж'\")"_s.arg(name));
+        return QString();
+    }
+    const QString function = aggregates.value(name.toUpper());
+    QString sql = u"SELECT "_s
+        + (function.isEmpty() ? texts.at(0) : function + u'(' + texts.at(0) + u')') + u"\nFROM "_s
+        + texts.at(1);
+    if (texts.size() == 3)
+        sql += u"\nWHERE "_s + texts.at(2);
+    Translator inner(m_currency);
+    const Result<QString> translated = inner.translate(sql);
+    if (!translated) {
+        setError(u"Функция %1: %2"_s.arg(name, translated.errorMessage()));
+        return QString();
+    }
+    return u'(' + translated->trimmed() + u')';
+}
 
 bool Translator::mentionsCurrency(const QList<Node> &nodes) const
 {
@@ -499,6 +555,10 @@ QList<Item> Translator::items(const QList<Node> &nodes, Clause clause)
         const bool groupFollows = i + 1 < nodes.size() && nodes.at(i + 1).isGroup();
         if (node.kind == TokenKind::Space) {
             item.kind = Item::Boundary;
+        } else if (node.kind == TokenKind::Word && groupFollows
+                   && domainAggregates().contains(upper)) {
+            item.kind = Item::Value;
+            item.text = renderDomainAggregate(node.text, nodes.at(++i));
         } else if (node.kind == TokenKind::Word && groupFollows
                    && (!keywords().contains(upper) || functionKeywords().contains(upper))) {
             // A call. Left, Right and IsNull are words of SQLite's grammar (LEFT JOIN, x ISNULL),

@@ -323,6 +323,17 @@ void TestAccessDialect::answers_data()
     QTest::newRow("Xor of comparisons in parentheses")
         << u"SELECT (1 > 0) Xor (2 > 3), (SELECT Count(*) FROM Числа WHERE (n = 4) Xor (t = 'б'))"_s
         << u"-1|2"_s;
+    QTest::newRow("DSum, DCount, DLookup, DAvg, DMin, DMax over one table")
+        << u"SELECT DSum('n', 'Числа'), DCount('*', 'Числа', 'n > 4'), DCount('n', 'Числа'),"
+           " DLookup('t', 'Числа', 'n = 9'), DAvg('n', 'Числа', \"t <> 'первый'\"),"
+           " DMin('t', 'Числа'), DMax('n', 'Числа', 'n < 7')"_s
+        << u"40|4|8|з|5.42857142857143|б|5"_s;
+    QTest::newRow("DLookup in WHERE, with Access's own forms inside")
+        << u"SELECT Код FROM 305 WHERE Год = DLookup(\"Год\", \"305\", \"Фамилия = 'ёлкина'\")"
+           " ORDER BY Код"_s
+        << u"4;9;14"_s;
+    QTest::newRow("DLookup with nothing found")
+        << u"SELECT Nz(DLookup('t', 'Числа', 'n = 100'), '-')"_s << u"-"_s;
     QTest::newRow("Round and Val at the edges")
         << u"SELECT Round(1.5E+308, 2) = 1.5E+308, Round(-2.5E+20, 3) = -2.5E+20, Round(0.125, 2),"
            " Val('1e-400'), Val('  -12,5')"_s
@@ -581,7 +592,11 @@ void TestAccessDialect::refused_data()
            "[Бюджетная форма] AS б ON д.Фамилия = б.Фамилия"_s;
     QTest::newRow("parentheses nested too deep")
         << u"SELECT "_s + QString(5000, u'(') + u'1' + QString(5000, u')');
-    QTest::newRow("unknown function") << u"SELECT DLookup('a', 'b')"_s;
+    QTest::newRow("unknown function") << u"SELECT NoSuchFunction('a', 'b')"_s;
+    QTest::newRow("DLookup over a table that is not there") << u"SELECT DLookup('a', 'b')"_s;
+    QTest::newRow("DSum with a criterion made while the query runs")
+        << u"SELECT DSum('n', 'Числа', 'n > ' & 3)"_s;
+    QTest::newRow("DCount with a broken criterion") << u"SELECT DCount('*', 'Числа', 'n >')"_s;
     QTest::newRow("/* is no comment") << u"SELECT 6/*2*/3"_s;
     QTest::newRow("Xor beside a comparison")
         << u"SELECT Count(*) FROM Числа WHERE n = 4 Xor t = 'б'"_s;
