@@ -19,15 +19,17 @@ struct sqlite3;
 // Weekday, DateSerial, DateAdd, DateDiff, DatePart, Now(), Date(), Time() (local clock), Log
 // (natural), Exp, Abs, Sin, Cos, Tan, Atn, Hex, Oct, Replace (letter case ignored unless asked),
 // CSng, CBool, CCur, CDate, DateValue, TimeSerial, IsNumeric, IsDate, Choose, Switch, InStrRev,
-// StrComp, MonthName, WeekdayName (Russian names), the first day of the week in Weekday and
-// DatePart, the aggregates First, Last, StDev, StDevP, Var, VarP, and the helpers the
-// translation below calls. Nothing is written into the file: the collation is named
+// StrComp, MonthName, WeekdayName (Russian names), Rnd, String, the first day of the week in
+// Weekday and DatePart, the aggregates First, Last, StDev, StDevP, Var, VarP, and the helpers
+// the translation below calls. Nothing is written into the file: the collation is named
 // only in translated statements.
 Status installAccessDialect(sqlite3 *connection);
 
 // Rewrites the Access forms SQLite reads differently (outside string literals and bracketed
 // names), so the statement keeps the meaning its author typed: "…" texts, #dates#, True/False
 // and Yes/No/On/Off (-1, 0), -- and /* as the operators they are (Access SQL has no comments),
+// Between with its bounds in either order, Xor, #date# literals that stay dates in + * and /,
+// DSum, DCount, DLookup and their kin over one table (their texts read as Access SQL),
 // & (NULL counts as empty), + on texts and dates, - between dates, / as decimal
 // division, Mod, \ and ^ with Access's ranks, TOP n [PERCENT] with its ties, DISTINCTROW on one
 // table, a table named by digits (FROM 305), text comparison in WHERE, ON, HAVING, GROUP BY,

@@ -4,12 +4,14 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QRandomGenerator>
 #include <QTime>
 #include <cfenv>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <random>
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
@@ -945,6 +947,54 @@ bool currencyPair(sqlite3_value *a, sqlite3_value *b, qint64 *x, qint64 *y)
     *x = *first;
     *y = *second;
     return true;
+}
+
+// Rnd([x]): a number from 0 up to 1; 0 repeats the last one, a negative x always gives the same
+// number for the same x, as in Access.
+void rndFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    static double last = 0.5;
+    if (argc == 1) {
+        if (isNull(argv[0]))
+            return failNull(context, "Rnd");
+        const std::optional<double> number = valueNumber(argv[0]);
+        if (!number)
+            return failType(context, "Rnd");
+        if (*number == 0)
+            return sqlite3_result_double(context, last);
+        if (*number < 0) {
+            std::mt19937_64 seeded(std::hash<double>{}(*number));
+            last = std::uniform_real_distribution<double>(0.0, 1.0)(seeded);
+            return sqlite3_result_double(context, last);
+        }
+    }
+    last = QRandomGenerator::global()->generateDouble();
+    sqlite3_result_double(context, last);
+}
+
+// String(n, c): n times the first character of c, or the character with code c.
+void stringFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    const std::optional<qint64> count = countArgument(context, argv[0], "String", 0);
+    if (!count)
+        return;
+    if (isNull(argv[1]))
+        return failNull(context, "String");
+    if (*count > 1000000)
+        return fail(context, u"Недопустимый аргумент функции String"_s);
+    QChar character;
+    if (sqlite3_value_type(argv[1]) == SQLITE_TEXT) {
+        const QString text = valueText(argv[1]);
+        if (text.isEmpty())
+            return fail(context, u"Недопустимый аргумент функции String: пустая строка"_s);
+        character = text.at(0);
+    } else {
+        const std::optional<double> code = valueNumber(argv[1]);
+        if (!code || *code < 0 || *code > 0xffff)
+            return fail(context, u"Недопустимый аргумент функции String"_s);
+        character = QChar(char16_t(roundHalfEven(*code)));
+    }
+    resultText(context, QString(*count, character));
 }
 
 // a Xor b Xor …: whole numbers (rounded as Access rounds them), bit by bit; Null if any is.
@@ -1927,7 +1977,7 @@ void formatFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
     if (isNull(argv[0]))
         return sqlite3_result_null(context);
-    const QString format = argc == 2 && !isNull(argv[1]) ? valueText(argv[1]) : QString();
+    const QString format = argc >= 2 && !isNull(argv[1]) ? valueText(argv[1]) : QString();
     const QString named = format.toLower();
     if (format.isEmpty())
         return resultText(context, valueText(argv[0]));
@@ -2502,6 +2552,9 @@ const FunctionEntry functions[] = {
     {"sqr", 1, sqrFunction, true},
     {"format", 1, formatFunction, true},
     {"format", 2, formatFunction, true},
+    // The first day of the week and of the year change only w and ww, which Format refuses.
+    {"format", 3, formatFunction, true},
+    {"format", 4, formatFunction, true},
     {"year", 1, datePartFunction<Part::Year>, true},
     {"month", 1, datePartFunction<Part::Month>, true},
     {"day", 1, datePartFunction<Part::Day>, true},
@@ -2532,6 +2585,9 @@ const FunctionEntry functions[] = {
     {"access_cur", 1, currencyFunction, true},
     {"access_date", 1, dateLiteralFunction, true},
     {"access_xor", -1, xorFunction, true},
+    {"rnd", 0, rndFunction, false},
+    {"rnd", 1, rndFunction, false},
+    {"string", 2, stringFunction, true},
     {"access_sum", 1, nullptr, true, sumStep, sumFinal},
     {"log", 1, logFunction, true},
     {"exp", 1, expFunction, true},

@@ -334,6 +334,13 @@ void TestAccessDialect::answers_data()
         << u"4;9;14"_s;
     QTest::newRow("DLookup with nothing found")
         << u"SELECT Nz(DLookup('t', 'Числа', 'n = 100'), '-')"_s << u"-"_s;
+    QTest::newRow("Rnd and String")
+        << u"SELECT Rnd() >= 0 AND Rnd() < 1, Rnd(-5) = Rnd(-5), Rnd(-5) <> Rnd(-6),"
+           " String(3, 'ab'), String(2, 65), Len(String(0, 'x'))"_s
+        << u"-1|-1|-1|aaa|AA|0"_s;
+    QTest::newRow("Format with a first day of the week")
+        << u"SELECT Format(1234.5, '0.0', 2), Format(#2024-09-01#, 'dd.mm.yyyy', 2, 1)"_s
+        << u"1234,5|01.09.2024"_s;
     QTest::newRow("Round and Val at the edges")
         << u"SELECT Round(1.5E+308, 2) = 1.5E+308, Round(-2.5E+20, 3) = -2.5E+20, Round(0.125, 2),"
            " Val('1e-400'), Val('  -12,5')"_s
