@@ -301,8 +301,12 @@ Result<AccessColumn> TableReader::describe(const MdbColumn *column, const QStrin
     case MDB_NUMERIC:
         described.kind = ColumnKind::Decimal;
         described.accessType = u"Действительное"_s;
-        described.precision = column->col_prec;
-        described.scale = column->col_scale;
+        // The library reads byte 11 of a Jet 4 column as its "scale" and byte 12 as its
+        // "precision"; the format keeps them the other way round (its own number conversion
+        // takes the "precision" as the digits after the point, which is why values come out
+        // right).
+        described.precision = column->col_scale;
+        described.scale = column->col_prec;
         break;
     case MDB_FLOAT:
         described.kind = ColumnKind::Single;
