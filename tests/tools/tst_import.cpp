@@ -283,6 +283,8 @@ void TestImport::reportsProgressAndCounts()
           u"  305 — 14 строк"_s}) {
         QVERIFY2(m_run.out.contains(line + u'\n'), qPrintable(line + u"\n---\n"_s + m_run.out));
     }
+    // Every table, key included, was read: nothing is reported as left out.
+    QVERIFY2(!m_run.out.contains(u"пропущено"_s), qPrintable(m_run.out));
 }
 
 // The group lists window opens its four tables by name from "305.mdb" in the current folder.

@@ -522,7 +522,9 @@ Result<AccessTable> TableReader::read(MdbCatalogEntry *entry)
         columns.push_back(column);
         table.columns.append(*described);
     }
+    // The library's own return value says nothing; the list it fills does.
     mdb_read_indices(def);
+    table.keyUnread = def->num_idxs > 0 && (!def->indices || def->indices->len < def->num_idxs);
     if (def->indices) {
         for (unsigned i = 0; i < def->num_idxs; ++i) {
             const auto *index = static_cast<const MdbIndex *>(g_ptr_array_index(def->indices, i));
@@ -692,6 +694,11 @@ Result<AccessDatabase> readAccessFile(const QString &path, const AccessReadOptio
         Result<AccessTable> table = reader.read(entry);
         if (!table)
             return table.error();
+        if (table->keyUnread) {
+            database.skipped.append(
+                u"%1 — индексы (и с ними, может быть, первичный ключ): библиотека чтения не "
+                u"смогла их прочитать, таблица преобразована без них"_s.arg(quoted(table->name)));
+        }
         if (progress)
             progress(*table);
         database.tables.append(std::move(*table));
