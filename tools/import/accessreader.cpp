@@ -672,10 +672,26 @@ Result<AccessDatabase> readAccessFile(const QString &path, const AccessReadOptio
         TableDefPtr objects(mdb_read_table(&catalog));
         if (!objects || !mdb_read_columns(objects.get()))
             return makeError(u"Не удалось прочитать список таблиц файла %1"_s.arg(quoted(path)));
+        // A table linked over ODBC (type 4) has no rows here to bring over; the library files
+        // it with the reports, so it is named from the catalog itself.
+        std::vector<char> name(mdb->bind_size + 1, 0);
+        std::vector<char> type(mdb->bind_size + 1, 0);
+        const bool bound = mdb_bind_column_by_name(objects.get(), const_cast<gchar *>("Name"),
+                                                   name.data(), nullptr)
+                > 0
+            && mdb_bind_column_by_name(objects.get(), const_cast<gchar *>("Type"), type.data(),
+                                       nullptr)
+                > 0;
         unsigned rows = 0;
         mdb_rewind_table(objects.get());
-        while (mdb_fetch_row(objects.get()))
+        while (mdb_fetch_row(objects.get())) {
             ++rows;
+            if (bound && std::strcmp(type.data(), "4") == 0) {
+                database.skipped.append(
+                    u"%1 — таблица, связанная через ODBC с другой базой данных"_s.arg(
+                        quoted(QString::fromUtf8(name.data()))));
+            }
+        }
         if (rows != objects->num_rows) {
             return makeError(u"Список таблиц файла %1 прочитан не полностью — файл повреждён"_s.arg(
                 quoted(path)));
