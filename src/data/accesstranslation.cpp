@@ -767,7 +767,15 @@ std::optional<QString> Translator::build(const QList<Item> &items, int level)
             return u"%1(%2, %3)"_s.arg(ops.first() == u"+"_s ? u"access_add"_s : u"access_sub"_s,
                                        *text, *next);
         }
-        constexpr qsizetype perCall = 100;
+        // A call takes up to 127 arguments: the signs, the running result and 125 more terms.
+        // Each further call nests once more, and the engine's parser allows about 30 levels.
+        constexpr qsizetype perCall = 125;
+        constexpr qsizetype maxCalls = 12;
+        if (parts.size() > perCall * maxCalls + 1) {
+            setError(u"Слишком длинная цепочка + и -: больше %1 слагаемых подряд. Разбейте "
+                     u"выражение на части в скобках."_s.arg(perCall * maxCalls));
+            return std::nullopt;
+        }
         for (qsizetype i = 1; text && i < parts.size(); i += perCall) {
             QStringList operands{*text};
             QString signs;

@@ -545,6 +545,10 @@ void TestAccessDialect::answers_data()
 
     QTest::newRow("a sum of many terms")
         << u"SELECT 1"_s + QString(u" + 1"_s).repeated(299) << u"300"_s;
+    QTest::newRow("a sum of 1500 terms, inside a condition")
+        << u"SELECT Count(*) FROM Числа WHERE n + 0"_s + QString(u" - 1 + 1"_s).repeated(749)
+            + u" = 9"_s
+        << u"1"_s;
     QTest::newRow("many texts joined")
         << u"SELECT Len('a'"_s + QString(u" & 'a'"_s).repeated(499) + u')' << u"500"_s;
     QTest::newRow("many texts joined, Null among them")
@@ -605,6 +609,8 @@ void TestAccessDialect::refused_data()
         << u"SELECT DSum('n', 'Числа', 'n > ' & 3)"_s;
     QTest::newRow("DCount with a broken criterion") << u"SELECT DCount('*', 'Числа', 'n >')"_s;
     QTest::newRow("/* is no comment") << u"SELECT 6/*2*/3"_s;
+    QTest::newRow("a sum longer than the engine can nest")
+        << u"SELECT 1"_s + QString(u" + 1"_s).repeated(1600);
     QTest::newRow("Xor beside a comparison")
         << u"SELECT Count(*) FROM Числа WHERE n = 4 Xor t = 'б'"_s;
     QTest::newRow("Xor beside And")
