@@ -949,6 +949,22 @@ bool currencyPair(sqlite3_value *a, sqlite3_value *b, qint64 *x, qint64 *y)
     return true;
 }
 
+// Trim, LTrim and RTrim take off blanks only (not tabs or line breaks), as in Access.
+template<bool Left, bool Right>
+void trimFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(context);
+    const QString text = valueText(argv[0]);
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (Left && begin < end && text.at(begin) == u' ')
+        ++begin;
+    while (Right && end > begin && text.at(end - 1) == u' ')
+        --end;
+    resultText(context, text.mid(begin, end - begin));
+}
+
 // Rnd([x]): a number from 0 up to 1; 0 repeats the last one, a negative x always gives the same
 // number for the same x, as in Access.
 void rndFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
@@ -2585,6 +2601,9 @@ const FunctionEntry functions[] = {
     {"access_cur", 1, currencyFunction, true},
     {"access_date", 1, dateLiteralFunction, true},
     {"access_xor", -1, xorFunction, true},
+    {"trim", 1, trimFunction<true, true>, true},
+    {"ltrim", 1, trimFunction<true, false>, true},
+    {"rtrim", 1, trimFunction<false, true>, true},
     {"rnd", 0, rndFunction, false},
     {"rnd", 1, rndFunction, false},
     {"string", 2, stringFunction, true},

@@ -334,6 +334,11 @@ void TestAccessDialect::answers_data()
         << u"4;9;14"_s;
     QTest::newRow("DLookup with nothing found")
         << u"SELECT Nz(DLookup('t', 'Числа', 'n = 100'), '-')"_s << u"-"_s;
+    QTest::newRow("Trim, LTrim, RTrim take off blanks only")
+        << u"SELECT '[' & Trim('  a b  ') & ']', '[' & LTrim('  a ') & ']', '[' & RTrim(' a  ') & "
+           u"']',"
+           " Len(Trim(Chr(9) & 'a ')), Nz(Trim(Null), 'пусто')"_s
+        << u"[a b]|[a ]|[ a]|2|пусто"_s;
     QTest::newRow("Rnd and String")
         << u"SELECT Rnd() >= 0 AND Rnd() < 1, Rnd(-5) = Rnd(-5), Rnd(-5) <> Rnd(-6),"
            " String(3, 'ab'), String(2, 65), Len(String(0, 'x'))"_s
