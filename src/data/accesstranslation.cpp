@@ -658,6 +658,42 @@ QList<Item> Translator::items(const QList<Node> &nodes, Clause clause)
             }
             if (comparesText(clause) && !afterAs)
                 item.text += collateClause(clause);
+        } else if (node.isGroup() && !result.isEmpty() && result.last().word == u"IN"_s
+                   && !startsQuery(node.children)) {
+            // A Null in an In list matches nothing in Access: x Not In (1, Null) holds for 2,
+            // where SQLite would answer Null. The list goes to SQLite without its Nulls.
+            item.kind = Item::Value;
+            Node list = node;
+            list.children.clear();
+            QList<Node> element;
+            const auto keep = [&list, &element]() {
+                qsizetype values = 0;
+                bool null = false;
+                for (const Node &part : element) {
+                    if (part.kind == TokenKind::Space)
+                        continue;
+                    ++values;
+                    null = part.kind == TokenKind::Word && part.upper() == u"NULL"_s;
+                }
+                if (!(values == 1 && null)) {
+                    if (!list.children.isEmpty()) {
+                        Node comma;
+                        comma.kind = TokenKind::Operator;
+                        comma.text = u","_s;
+                        list.children.append(comma);
+                    }
+                    list.children.append(element);
+                }
+                element.clear();
+            };
+            for (const Node &child : node.children) {
+                if (child.kind == TokenKind::Operator && child.text == u","_s)
+                    keep();
+                else
+                    element.append(child);
+            }
+            keep();
+            item.text = renderGroup(list, clause);
         } else if (node.isGroup()) {
             item.kind = Item::Value;
             item.text = renderGroup(node, clause == Clause::From ? Clause::From : clause);

@@ -334,6 +334,10 @@ void TestAccessDialect::answers_data()
         << u"4;9;14"_s;
     QTest::newRow("DLookup with nothing found")
         << u"SELECT Nz(DLookup('t', 'Числа', 'n = 100'), '-')"_s << u"-"_s;
+    QTest::newRow("Null in an In list matches nothing")
+        << u"SELECT 2 IN (1, Null), 2 NOT IN (1, Null), 1 IN (1, Null), 2 NOT IN (Null),"
+           " (SELECT Count(*) FROM Числа WHERE n NOT IN (4, Null))"_s
+        << u"0|-1|-1|-1|5"_s;
     QTest::newRow("Trim, LTrim, RTrim take off blanks only")
         << u"SELECT '[' & Trim('  a b  ') & ']', '[' & LTrim('  a ') & ']', '[' & RTrim(' a  ') & "
            u"']',"
