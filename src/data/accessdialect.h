@@ -28,11 +28,11 @@ Status installAccessDialect(sqlite3 *connection);
 // Rewrites the Access forms SQLite reads differently (outside string literals and bracketed
 // names), so the statement keeps the meaning its author typed: "…" texts, #dates#, True/False
 // and Yes/No/On/Off (-1, 0), -- and /* as the operators they are (Access SQL has no comments),
-// Between with its bounds in either order, Xor, #date# literals that stay dates in + * and /,
-// DSum, DCount, DLookup and their kin over one table (their texts read as Access SQL),
-// & (NULL counts as empty), + on texts and dates, - between dates, / as decimal
-// division, Mod, \ and ^ with Access's ranks, TOP n [PERCENT] with its ties, DISTINCTROW on one
-// table, a table named by digits (FROM 305), text comparison in WHERE, ON, HAVING, GROUP BY,
+// Between with its bounds in either order, a Null in an In list matching nothing, Xor, #date#
+// literals that stay dates in + * and /, DSum, DCount, DLookup and their kin over one table (their
+// texts read as Access SQL), & (NULL counts as empty), + on texts and dates, - between dates, / as
+// decimal division, Mod, \ and ^ with Access's ranks, TOP n [PERCENT] with its ties, DISTINCTROW on
+// one table, a table named by digits (FROM 305), text comparison in WHERE, ON, HAVING, GROUP BY,
 // ORDER BY, DISTINCT, Min and Max, comparisons shown as values (-1, 0) and Expr1000 names for
 // unnamed expressions. What it cannot translate faithfully is refused with a Russian message.
 //
