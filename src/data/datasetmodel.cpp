@@ -2,6 +2,7 @@
 #include "data/datasetmodel.h"
 
 #include "data/groupdatabase.h"
+#include "data/numbertext.h"
 
 using namespace Qt::StringLiterals;
 
@@ -135,7 +136,9 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
-    if (role != Qt::DisplayRole && role != Qt::EditRole)
+    if (role == Qt::DisplayRole)
+        return displayValue(data(index, Qt::EditRole));
+    if (role != Qt::EditRole)
         return {};
     if (m_state != EditState::Browse && index.row() == m_editRow) {
         if (const auto changed = m_changes.constFind(index.column()); changed != m_changes.cend())

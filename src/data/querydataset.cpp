@@ -295,7 +295,10 @@ Status QueryDataset::open()
     ReadGuard guard(db, readMonitor(), memoryLimit());
 
     const QString typed = sql();
-    Result<QString> translated = translateAccessSql(typed);
+    const Result<QSet<QString>> currency = currencyColumns(db);
+    if (!currency)
+        return currency.error();
+    Result<QString> translated = translateAccessSql(typed, *currency);
     if (!translated)
         return translated.error();
     Result<Prepared> prepared = prepareReading(db, *translated);

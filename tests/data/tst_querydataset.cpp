@@ -250,6 +250,15 @@ void TestQueryDataset::refusedStatements_data()
         << QStringList{u"SELECT Имя"_s,
                        u"FROM \"305\""_s + QChar(u'\0') + u"; DELETE FROM \"305\""_s}
         << u"нулевой символ"_s;
+    // Access SQL has no comments: -- is minus minus and /* a division followed by *.
+    QTest::newRow("no line comment after a semicolon")
+        << QStringList{u"SELECT Имя"_s, u"FROM \"305\""_s, u"WHERE Год>1995; -- две девочки"_s}
+        << second;
+    QTest::newRow("no block comment")
+        << QStringList{u"SELECT Имя"_s, u"FROM \"305\""_s, u"WHERE Год>1995 /* ; DELETE */"_s}
+        << u"Пропущено значение"_s;
+    QTest::newRow("no comment before SELECT")
+        << QStringList{u"/* c */ select Имя"_s, u"FROM \"305\""_s} << u"syntax error"_s;
     QTest::newRow("update") << QStringList{u"UPDATE \"305\" SET Имя = 'x'"_s} << notReading;
     QTest::newRow("delete") << QStringList{u"DELETE FROM \"305\""_s} << notReading;
     QTest::newRow("insert") << QStringList{u"INSERT INTO \"305\" (Имя) VALUES ('x')"_s}
@@ -294,8 +303,6 @@ void TestQueryDataset::acceptedTails_data()
 
     QTest::newRow("semicolon") << u"WHERE Год>1995;"_s;
     QTest::newRow("semicolons and blanks") << u"WHERE Год>1995 ; ;  "_s;
-    QTest::newRow("line comment") << u"WHERE Год>1995; -- две девочки"_s;
-    QTest::newRow("block comment") << u"WHERE Год>1995 /* ; DELETE */"_s;
     QTest::newRow("semicolon in a literal") << u"WHERE Год>1995 AND Имя <> ';DROP'"_s;
 }
 
@@ -453,7 +460,7 @@ void TestQueryDataset::editability_data()
     QTest::newRow("table alias") << u"SELECT s.Имя FROM \"305\" AS s"_s << QString();
     QTest::newRow("column alias") << u"SELECT Имя AS Name FROM \"305\""_s << QString();
     QTest::newRow("ALL") << u"SELECT ALL Имя FROM \"305\""_s << QString();
-    QTest::newRow("lower case, comment") << u"/* c */ select Имя from \"305\""_s << QString();
+    QTest::newRow("lower case") << u"select Имя from \"305\""_s << QString();
     QTest::newRow("list of girls") << u"SELECT Фамилия, Пол FROM \"Список девочек\""_s << QString();
     QTest::newRow("function in WHERE")
         << u"SELECT Имя FROM \"305\" WHERE lower(Пол) = 'ж'"_s << QString();

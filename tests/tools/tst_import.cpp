@@ -72,6 +72,33 @@ QString value(sqlite3 *db, const QString &sql)
     return result;
 }
 
+// The fixture with a table altered after rows were written. Its largest Currency amount has more
+// than the 15 digits the import keeps exactly, so the import refuses the whole file; the copy
+// made here stores 1234.5678 in its place (the same 8-byte count of ten-thousandths).
+QString alteredFixture(const QString &directory)
+{
+    QFile file(qEnvironmentVariable("G305_FIXTURES") + u"/group-jet4-altered.mdb"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    const auto raw = [](qint64 count) {
+        QByteArray le(8, 0);
+        for (int i = 0; i < 8; ++i)
+            le[i] = char(quint64(count) >> (8 * i) & 0xff);
+        return le;
+    };
+    const QByteArray largest = raw(9223372036854775);
+    const qsizetype at = bytes.indexOf(largest);
+    if (at < 0 || bytes.indexOf(largest, at + 1) >= 0)
+        return {};
+    bytes.replace(at, 8, raw(12345678));
+    const QString path = directory + u"/изменённая.mdb"_s;
+    QFile copy(path);
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
 QStringList entries(const QString &directory)
 {
     return QDir(directory).entryList(QDir::Files | QDir::System | QDir::Hidden
@@ -90,6 +117,7 @@ private Q_SLOTS:
     void everyTableWithItsRows();
     void columnTypes_data();
     void columnTypes();
+    void yesNoDefaultsToNo();
     void values_data();
     void values();
     void primaryKeyKeepsNumbering();
@@ -107,6 +135,9 @@ private Q_SLOTS:
     void nameAtTheFileSystemsLimit();
     void damagedCatalogIsTheSourcesFault();
     void readOnlyFolderSaysSo();
+    void alteredTableKeepsEachRowsLayout_data();
+    void alteredTableKeepsEachRowsLayout();
+    void currencyBeyondExactDigitsIsRefused();
 
 private:
     QTemporaryDir m_dir;
@@ -166,6 +197,29 @@ void TestImport::columnTypes_data()
     QTest::newRow("Currency") << u"305"_s << u"Стипендия"_s << u"CURRENCY"_s;
     QTest::newRow("Yes/No") << u"305"_s << u"Староста"_s << u"BOOLEAN"_s;
     QTest::newRow("Memo") << u"305"_s << u"Примечание"_s << u"TEXT"_s;
+}
+
+// Access gives a new record No in a Yes/No field the user leaves alone; so does the file.
+void TestImport::yesNoDefaultsToNo()
+{
+    QCOMPARE(value(m_db.get(),
+                   u"SELECT \"notnull\" || ' ' || dflt_value FROM pragma_table_info('305') "
+                   "WHERE name = 'Староста'"_s),
+             u"text:1 0"_s);
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(u"305.mdb"_s);
+    QVERIFY(QFile::copy(m_file, copy));
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    sqlite3 *raw = nullptr;
+    QCOMPARE(
+        sqlite3_open_v2(QFile::encodeName(copy).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr),
+        SQLITE_OK);
+    Connection db(raw);
+    QCOMPARE(sqlite3_exec(raw, "INSERT INTO \"305\" (Фамилия) VALUES ('Новикова')", nullptr,
+                          nullptr, nullptr),
+             SQLITE_OK);
+    QCOMPARE(value(raw, u"SELECT Староста FROM \"305\" WHERE Фамилия = 'Новикова'"_s),
+             u"integer:0"_s);
 }
 
 void TestImport::columnTypes()
@@ -238,6 +292,8 @@ void TestImport::reportsProgressAndCounts()
           u"  305 — 14 строк"_s}) {
         QVERIFY2(m_run.out.contains(line + u'\n'), qPrintable(line + u"\n---\n"_s + m_run.out));
     }
+    // Every table, key included, was read: nothing is reported as left out.
+    QVERIFY2(!m_run.out.contains(u"пропущено"_s), qPrintable(m_run.out));
 }
 
 // The group lists window opens its four tables by name from "305.mdb" in the current folder.
@@ -489,6 +545,71 @@ void TestImport::readOnlyFolderSaysSo()
     QVERIFY2(run.err.contains(u"В папку «%1» нельзя записать"_s.arg(folder)), qPrintable(run.err));
     QVERIFY2(!run.err.contains(u"Permission denied"_s), qPrintable(run.err));
     QVERIFY(QDir(folder).isEmpty());
+}
+
+void TestImport::alteredTableKeepsEachRowsLayout_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("stored");
+    const QString boys = u"SELECT %1 FROM \"Список мальчиков\" WHERE Фамилия = '%2'"_s;
+    QTest::newRow("every row") << u"SELECT count(*) FROM \"Список мальчиков\""_s << u"integer:5"_s;
+    QTest::newRow("older rows keep their values")
+        << u"SELECT group_concat(Фамилия || ' ' || Имя || ' ' || Национальность || ' ' || Пол, "
+           "';') FROM \"Список мальчиков\" WHERE rowid <= 3"_s
+        << u"text:Алексеев Дмитрий русский м;Варенов Ростислан русский м;"
+           "Шевченко Денис украинец м"_s;
+    QTest::newRow("added text is NULL in an older row")
+        << boys.arg(u"Телефон"_s, u"Алексеев"_s) << u"null:"_s;
+    QTest::newRow("added number is NULL in an older row")
+        << boys.arg(u"Год"_s, u"Шевченко"_s) << u"null:"_s;
+    QTest::newRow("added text in a newer row")
+        << boys.arg(u"Телефон"_s, u"Ильин"_s) << u"text:+7 900 000-00-01"_s;
+    QTest::newRow("added number in a newer row")
+        << boys.arg(u"Год"_s, u"Ильин"_s) << u"integer:1996"_s;
+    QTest::newRow("added text left empty in a newer row")
+        << boys.arg(u"Телефон"_s, u"Осипов"_s) << u"null:"_s;
+    QTest::newRow("added number in the last row")
+        << boys.arg(u"Год"_s, u"Осипов"_s) << u"integer:1995"_s;
+    QTest::newRow("added column in its declared place")
+        << u"SELECT group_concat(name || ' ' || type, ', ') FROM "
+           "pragma_table_info('Список мальчиков') WHERE cid >= 4"_s
+        << u"text:Телефон TEXT(20), Год INTEGER"_s;
+    QTest::newRow("other table")
+        << u"SELECT group_concat(Фамилия || ' ' || ifnull(Сумма, 'NULL'), ';') FROM Стипендии"_s
+        << u"text:Колымова 2350.75;Пасторен 0.2;Гловина 1234.5678;Ёлкина -0.0001;Абрамова 1.1;"
+           "Семёнова NULL"_s;
+}
+
+void TestImport::alteredTableKeepsEachRowsLayout()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, stored);
+    QTemporaryDir dir;
+    const QString source = alteredFixture(dir.path());
+    QVERIFY(!source.isEmpty());
+    const QString target = dir.filePath(u"305.mdb"_s);
+    const Run run = import({source, target});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains(u"  Список мальчиков: 6 столбцов, 5 строк\n"_s), qPrintable(run.out));
+    sqlite3 *raw = nullptr;
+    QCOMPARE(
+        sqlite3_open_v2(QFile::encodeName(target).constData(), &raw, SQLITE_OPEN_READONLY, nullptr),
+        SQLITE_OK);
+    Connection db(raw);
+    QCOMPARE(value(raw, sql), stored);
+}
+
+// Rounding a sum of money would change it unnoticed: the whole import stops instead.
+void TestImport::currencyBeyondExactDigitsIsRefused()
+{
+    QTemporaryDir dir;
+    const Run run = import({qEnvironmentVariable("G305_FIXTURES") + u"/group-jet4-altered.mdb"_s,
+                            dir.filePath(u"305.mdb"_s)});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(
+        run.err.contains(u"«Сумма»: число 922337203685.4775 нельзя сохранить без округления"_s),
+        qPrintable(run.err));
+    QVERIFY(entries(dir.path()).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestImport)

@@ -43,6 +43,7 @@ struct AccessTable
     QString name;
     QList<AccessColumn> columns;
     QList<int> primaryKey; // column indexes, in key order
+    bool keyUnread = false; // the table has indexes the library could not read
     QList<QList<QVariant>> rows;
 };
 

@@ -127,6 +127,9 @@ QString createTableSql(const AccessTable &table)
             part += sqliteColumnType(column);
         if (column.required)
             part += u" NOT NULL"_s;
+        // A new record's Yes/No field is No until the user ticks it, as in Access.
+        if (column.kind == ColumnKind::Boolean)
+            part += u" DEFAULT 0"_s;
         parts.append(part);
     }
     if (!table.primaryKey.isEmpty()
