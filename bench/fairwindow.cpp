@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fair start-up reference: the least a Qt 6 Widgets program does to put on the screen what
 // the main window's first paint shows: a frameless window of the same size with a menu bar of the
 // same commands, one label in a font of the layouts, and the main window's picture decoded by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // g305_bench: speed and memory figures of group305, each against a reference measured in the same
 // run, printed as one table. bench/run starts it under a real X server. Without arguments it runs
 // every benchmark, starting itself again for those that need a fresh process (start-up, memory,

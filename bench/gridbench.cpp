@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid and snapshot children of g305_bench. "grid FILE" opens the long girls' list as the
 // group lists window does (its dataset, grid model and data grid), shows the grid at its opened
 // size and reports the time to its first screen and the memory the open list holds. "gridscale

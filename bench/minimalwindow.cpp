@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up reference: the least a Qt 6 Widgets program does to put one frameless window of a
 // given size on the screen. It prints the monotonic clock when its first paint has gone out, as
 // g305_bench's start-up child does for the program, so both are timed the same way.

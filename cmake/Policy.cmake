@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One interface target carries the language level, warnings and Qt strictness; every target links it.
 add_library(g305_policy INTERFACE)
 target_compile_features(g305_policy INTERFACE cxx_std_20)

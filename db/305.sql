@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: GPL-3.0-or-later
 -- The sample group database of group 305к. The build turns it into 305.mdb; the program itself
 -- creates nothing and only reads and edits these tables.
 BEGIN;
@@ -74,17 +75,23 @@ CREATE TABLE "Платная форма" (
     "Форма" TEXT(255)
 );
 
+-- In Russian alphabetical order: Ё sorts as Е, and only where that ties does the letter itself
+-- count (the other Cyrillic letters already stand in alphabetical order by their codes).
 INSERT INTO "Список девочек" ("Фамилия", "Имя", "Национальность", "Пол")
     SELECT "Фамилия", "Имя", "Национальность", "Пол" FROM "305" WHERE "Пол" = 'ж'
-    ORDER BY "Фамилия", "Имя";
+    ORDER BY replace(replace("Фамилия", 'Ё', 'Е'), 'ё', 'е'), "Фамилия",
+             replace(replace("Имя", 'Ё', 'Е'), 'ё', 'е'), "Имя";
 INSERT INTO "Список мальчиков" ("Фамилия", "Имя", "Национальность", "Пол")
     SELECT "Фамилия", "Имя", "Национальность", "Пол" FROM "305" WHERE "Пол" = 'м'
-    ORDER BY "Фамилия", "Имя";
+    ORDER BY replace(replace("Фамилия", 'Ё', 'Е'), 'ё', 'е'), "Фамилия",
+             replace(replace("Имя", 'Ё', 'Е'), 'ё', 'е'), "Имя";
 INSERT INTO "Бюджетная форма" ("Фамилия", "Имя", "Форма")
     SELECT "Фамилия", "Имя", "Форма" FROM "305" WHERE "Форма" = 'бюджетная'
-    ORDER BY "Фамилия", "Имя";
+    ORDER BY replace(replace("Фамилия", 'Ё', 'Е'), 'ё', 'е'), "Фамилия",
+             replace(replace("Имя", 'Ё', 'Е'), 'ё', 'е'), "Имя";
 INSERT INTO "Платная форма" ("Фамилия", "Имя", "Форма")
     SELECT "Фамилия", "Имя", "Форма" FROM "305" WHERE "Форма" = 'платная'
-    ORDER BY "Фамилия", "Имя";
+    ORDER BY replace(replace("Фамилия", 'Ё', 'Е'), 'ё', 'е'), "Фамилия",
+             replace(replace("Имя", 'Ё', 'Е'), 'ё', 'е'), "Имя";
 
 COMMIT;

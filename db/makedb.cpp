@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Makes a database file from an SQL script: makedb SCRIPT OUTPUT. The file is written beside
 // OUTPUT first and renamed at the end, so a failed run leaves no half-made database behind.
 #include <cstdio>

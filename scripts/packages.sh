@@ -1,18 +1,27 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Debian packages the build, the tests and the program need; sourced by the other scripts.
 G305_BUILD_PACKAGES=(
     cmake g++ ninja-build ccache pkg-config
     qt6-base-dev libgl-dev libjpeg62-turbo-dev libsqlite3-dev
     libxcb1-dev libxcb-shape0-dev mdbtools-dev libglib2.0-dev
-    dpkg-dev file qt6-translations-l10n
+    dpkg-dev file qt6-translations-l10n pandoc
 )
+# What building the Debian package and checking it need beyond the build (scripts/package, the
+# packaging test).
+G305_PACKAGE_PACKAGES=(debhelper lintian appstream desktop-file-utils)
 G305_TEST_PACKAGES=(xvfb xauth xdotool x11-utils sqlite3 clang-format desktop-file-utils)
 # What CI checks beyond the tests: clang-query for scripts/check-connects.
 G305_CHECK_PACKAGES=(clang-tools)
 # The screens name Windows font families; these free fonts stand in for them (see src/shell/fonts.cpp).
-G305_FONT_PACKAGES=(
-    fonts-open-sans fonts-urw-base35 fonts-blankenburg fonts-sjfonts fonts-liberation2
-    fonts-paratype fonts-dejavu-core fonts-dejavu-extra fonts-triod-postnaja fonts-wine
+# Most text is laid out in MS Sans Serif, Arial and Times New Roman: their stand-ins are the
+# package's dependencies; the others only bring a heading or a label closer to its original face
+# and are recommended (debian/rules reads both lists).
+G305_FONT_DEPENDS=(fonts-liberation2 fonts-wine)
+G305_FONT_RECOMMENDS=(
+    fonts-open-sans fonts-urw-base35 fonts-blankenburg fonts-sjfonts fonts-paratype
+    fonts-dejavu-core fonts-dejavu-extra fonts-triod-postnaja
 )
+G305_FONT_PACKAGES=("${G305_FONT_DEPENDS[@]}" "${G305_FONT_RECOMMENDS[@]}")
 
 g305_install_missing() {
     local missing=()

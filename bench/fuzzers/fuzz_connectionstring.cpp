@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary text to the connection-string parser. Besides not crashing, it must keep its
 // promises: names come back without surrounding blanks, value() answers with the last attribute
 // of that name in any case, and no message ever repeats a password that the text carries.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary text to the count parser and holds every answer against the rules it reads by,
 // checked here independently of its own code: the accepted forms, the value of each, the signed
 // 32-bit range, and that leading blanks change nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the picture decoder: reading the headers, then a full decode, then the
 // row-by-row decode a picture control's first paint samples from. Each step may fail with a
 // message; none may crash, read or write out of bounds, or hand back a raster other than the size

@@ -1,7 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary SQL to the query window's query, which runs one reading statement and refuses
 // everything else. Whatever the text, the database file keeps every byte and nothing appears
-// beside it (an attached database, a VACUUM INTO copy); a query that is accepted has columns.
+// beside it (an attached database, a VACUUM INTO copy); a query that is accepted has columns and
+// calls no function outside the allow-list. Every query ends: a budget of engine steps stops the
+// endless ones, as the user's «Прервать» would.
+#include "data/accessdialect.h"
+#include "data/allowedfunctions.h"
 #include "data/dataset.h"
+#include "data/readmonitor.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -60,18 +66,61 @@ Database &database()
     return *db;
 }
 
+// Stops a statement after a fixed number of the engine's calls, a few million steps.
+class Budget final : public ReadMonitor
+{
+public:
+    void readStarted() override { m_calls = 0; }
+    bool stopRequested(qsizetype) override { return ++m_calls > 2000; }
+
+private:
+    int m_calls = 0;
+};
+
+int recordFunction(void *context, int action, const char *, const char *name, const char *,
+                   const char *)
+{
+    if (action == SQLITE_FUNCTION && name)
+        static_cast<QStringList *>(context)->append(QString::fromUtf8(name));
+    return SQLITE_OK;
+}
+
+// The functions an accepted query calls, as the engine names them while it prepares the
+// statement on a connection of its own.
+QStringList calledFunctions(const QString &path, const QString &sql)
+{
+    QStringList called;
+    const Result<QString> translated = translateAccessSql(sql);
+    if (!translated)
+        return {QStringLiteral("<translation failed for an accepted query>")};
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (!installAccessDialect(db)) {
+        sqlite3_close(db);
+        return {QStringLiteral("<dialect not installed>")};
+    }
+    sqlite3_set_authorizer(db, recordFunction, &called);
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray utf8 = translated->toUtf8();
+    sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &statement, nullptr);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return called;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QString sql = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-    // A recursive query that never ends is the typist's to stop, as with any other engine; it
-    // would only measure patience here.
-    if (sql.contains(QStringLiteral("recursive"), Qt::CaseInsensitive) || size > 4096)
+    if (size > 4096)
         return 0;
     Database &db = database();
 
+    Budget budget;
     QueryDataset query(QStringLiteral("ADOQuery1"));
+    query.setReadMonitor(&budget);
+    query.setMemoryLimit(qint64(256) << 20);
     query.setConnectionString(
         QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=305.mdb"));
     for (const QString &line : sql.split(u'\n'))
@@ -80,6 +129,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (opened) {
         check(query.isActive());
         check(query.fieldCount() > 0);
+        for (const QString &function : calledFunctions(db.path, query.sql())) {
+            if (!isAllowedInQueries(function))
+                std::fprintf(stderr, "function outside the allow-list: %s\n", qPrintable(function));
+            check(isAllowedInQueries(function));
+        }
     } else {
         check(!query.isActive());
         check(!opened.errorMessage().isEmpty());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // makeicons <folder>: draws the program's desktop icon as group305.svg and as group305-<N>.png for
 // every size the icon theme expects. The SVG and the PNGs are built from one set of shapes, and
 // the lettering is turned into outlines here, so neither depends on the fonts of the machine that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // makescreenshots <folder>: builds the program's window set as the program does, shows each
 // window in turn on the X server it runs on and saves what the server displays as
 // <folder>/FormN.jpg, with a plain backdrop outside the window's shape. scripts/screenshots runs it

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "base/result.h"
 
+#include <QSet>
 #include <QString>
 
 struct sqlite3;
@@ -10,20 +12,35 @@ struct sqlite3;
 // as Access would.
 
 // Registers on a new connection the functions and the text comparison that Access SQL relies
-// on: the collation ACCESS_TEXT (letter case ignored for every alphabet, Ё right after Е), LIKE
-// with the Jet provider's wildcards (% _ [a-z] [^a]) compared the same way, and UCase, LCase,
-// Len, Left, Right, Mid, InStr, Nz, Val, CStr, Str, CInt, CLng, CDbl, Round, Int, Fix, Sgn,
-// Sqr, Chr, Asc, Space, Format, Year, Month, Day, Hour, Minute, Second, Weekday, DateSerial,
-// DateAdd, DateDiff, DatePart, Now(), Date(), Time() (local clock) and the helpers the
-// translation below calls. Nothing is written into the file: the collation is named only in
-// translated statements.
+// on: the collation ACCESS_TEXT (letters first, letter case ignored for every alphabet, then
+// marks: Ё is Е with a mark, Å is A with one), ACCESS_ORDER (the same, then small letters before
+// capitals, for ORDER BY), LIKE with the Jet provider's wildcards (% _ [a-z] [^a]) compared the
+// same way, and UCase, LCase, Len, Left, Right, Mid, InStr, Nz, Val, CStr, Str, CInt, CLng, CDbl,
+// Round, Int, Fix, Sgn, Sqr, Chr, Asc, Space, Format, Year, Month, Day, Hour, Minute, Second,
+// Weekday, DateSerial, DateAdd, DateDiff, DatePart, Now(), Date(), Time() (local clock), Log
+// (natural), Exp, Abs, Sin, Cos, Tan, Atn, Hex, Oct, Replace (letter case ignored unless asked),
+// CSng, CBool, CCur, CDate, DateValue, TimeSerial, IsNumeric, IsDate, Choose, Switch, InStrRev,
+// StrComp, MonthName, WeekdayName (Russian names), Rnd, String, the first day of the week in
+// Weekday and DatePart, the aggregates First, Last, StDev, StDevP, Var, VarP, and the helpers
+// the translation below calls. Nothing is written into the file: the collation is named
+// only in translated statements.
 Status installAccessDialect(sqlite3 *connection);
 
 // Rewrites the Access forms SQLite reads differently (outside string literals and bracketed
 // names), so the statement keeps the meaning its author typed: "…" texts, #dates#, True/False
-// (-1, 0), & (NULL counts as empty), + on texts and dates, - between dates, / as decimal
-// division, Mod, \ and ^ with Access's ranks, TOP n [PERCENT] with its ties, DISTINCTROW on one
-// table, a table named by digits (FROM 305), text comparison in WHERE, ON, HAVING, GROUP BY,
+// and Yes/No/On/Off (-1, 0), -- and /* as the operators they are (Access SQL has no comments),
+// Between with its bounds in either order, a Null in an In list matching nothing, Xor, #date#
+// literals that stay dates in + * and /, DSum, DCount, DLookup and their kin over one table (their
+// texts read as Access SQL), & (NULL counts as empty), + on texts and dates, - between dates, / as
+// decimal division, Mod, \ and ^ with Access's ranks, TOP n [PERCENT] with its ties, DISTINCTROW on
+// one table, a table named by digits (FROM 305), text comparison in WHERE, ON, HAVING, GROUP BY,
 // ORDER BY, DISTINCT, Min and Max, comparisons shown as values (-1, 0) and Expr1000 names for
 // unnamed expressions. What it cannot translate faithfully is refused with a Russian message.
-Result<QString> translateAccessSql(const QString &sql);
+//
+// Currency columns (named, case-folded, in currencyColumns) are computed on as Access does: as
+// counts of ten-thousandths, so sums, differences and products with whole numbers are exact.
+Result<QString> translateAccessSql(const QString &sql, const QSet<QString> &currencyColumns = {});
+
+// The names of the file's Currency columns (declared CURRENCY), case-folded. A name that some
+// other table uses for a column of another type is left out, since a query could mean either.
+Result<QSet<QString>> currencyColumns(sqlite3 *connection);

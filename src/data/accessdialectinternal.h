@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What the Access dialect's parts share: the registered functions and collation, and the
@@ -17,8 +18,18 @@ namespace AccessDialect {
 // never in a table's declaration or an index, so the file stays plain SQLite for other tools
 // and no index can ever depend on how this program orders texts.
 constexpr char textCollation[] = "ACCESS_TEXT";
+// The same comparison with letter case as the last tie-break, for ORDER BY alone: texts that
+// differ only in case stay equal for =, GROUP BY and DISTINCT, as in Access.
+constexpr char orderCollation[] = "ACCESS_ORDER";
 
 // A date and the seconds since its midnight, as the date functions and #date# literals see it.
+// The subtype that marks a value as Currency while an expression is computed: the value itself
+// is the amount (a whole number or the double nearest to it), and the functions that see the
+// mark compute on it as a count of ten-thousandths.
+constexpr unsigned currencySubtype = 'C';
+// The mark of a #date# literal: a date, not a text, for + * and /.
+constexpr unsigned dateSubtype = 'D';
+
 struct Moment
 {
     QDate date;
@@ -29,13 +40,18 @@ QString momentText(const Moment &moment);
 std::optional<int> timeOfDay(const QString &text);
 
 int collateText(void *, int aBytes, const void *a, int bBytes, const void *b);
+int collateOrder(void *, int aBytes, const void *a, int bBytes, const void *b);
 
+// A function by the name users type (or the translation calls). An aggregate has no function
+// but a step, called per row, and a final, called once per group.
 struct FunctionEntry
 {
     const char *name;
     int arguments;
     void (*function)(sqlite3_context *, int, sqlite3_value **);
     bool deterministic;
+    void (*step)(sqlite3_context *, int, sqlite3_value **) = nullptr;
+    void (*final)(sqlite3_context *) = nullptr;
 };
 
 // Every function installAccessDialect registers, in registration order.

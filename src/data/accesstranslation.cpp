@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/accessdialect.h"
 #include "data/accessdialectinternal.h"
 
@@ -11,6 +12,7 @@
 using namespace Qt::StringLiterals;
 using AccessDialect::Moment;
 using AccessDialect::momentText;
+using AccessDialect::orderCollation;
 using AccessDialect::textCollation;
 using AccessDialect::timeOfDay;
 
@@ -25,6 +27,7 @@ struct Token
 {
     TokenKind kind;
     QString text;
+    bool date = false; // a #date# literal, written as a text
 };
 
 QString sqlString(const QString &content)
@@ -130,16 +133,13 @@ Result<QList<Token>> tokenize(const QString &sql)
             while (i < n && sql.at(i).isSpace())
                 ++i;
             tokens.append({TokenKind::Space, sql.mid(start, i - start)});
-        } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
-            while (i < n && sql.at(i) != u'\n')
-                ++i;
-            tokens.append({TokenKind::Space, sql.mid(start, i - start)});
-        } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
-            const qsizetype end = sql.indexOf(u"*/"_s, i + 2);
-            if (end < 0)
-                return makeError(u"Незакрытый комментарий /* в запросе"_s);
-            i = end + 2;
-            tokens.append({TokenKind::Space, sql.mid(start, i - start)});
+        } else if ((c == u'-' || c == u'/') && i + 1 < n
+                   && sql.at(i + 1) == (c == u'-' ? u'-' : u'*')) {
+            // Access SQL has no comments: 1996--1 is 1996 minus minus one, and /* a division
+            // followed by *. A blank keeps SQLite from reading a comment there.
+            ++i;
+            tokens.append({TokenKind::Operator, QString(c)});
+            tokens.append({TokenKind::Space, u" "_s});
         } else if (c == u'\'' || c == u'"') {
             // Access takes both quotes for texts; "…" becomes '…' for SQLite, which would read
             // it as a name.
@@ -178,7 +178,7 @@ Result<QList<Token>> tokenize(const QString &sql)
             if (!date)
                 return makeError(u"Неверная дата в запросе: #%1#"_s.arg(content));
             i = end + 1;
-            tokens.append({TokenKind::String, sqlString(*date)});
+            tokens.append({TokenKind::String, sqlString(*date), true});
         } else if (c.isDigit() || (c == u'.' && i + 1 < n && sql.at(i + 1).isDigit())) {
             while (i < n && sql.at(i).isDigit())
                 ++i;
@@ -208,6 +208,9 @@ Result<QList<Token>> tokenize(const QString &sql)
         } else if (isWordStart(c)) {
             while (i < n && isWordPart(sql.at(i)))
                 ++i;
+            // SQLite would read X'41' as bytes; Access SQL has no such values.
+            if (i - start == 1 && (c == u'x' || c == u'X') && i < n && sql.at(i) == u'\'')
+                return makeError(u"В запросе Access нет двоичных значений вида X'…'"_s);
             tokens.append({TokenKind::Word, sql.mid(start, i - start)});
         } else if (c == u'(') {
             ++i;
@@ -234,6 +237,7 @@ struct Node
     QString space;
     QList<Node> children; // a group's content
     QString closingSpace; // blanks before a group's ")"
+    bool date = false; // a #date# literal
     bool isGroup() const { return kind == TokenKind::Open; }
     QString upper() const { return kind == TokenKind::Word ? text.toUpper() : QString(); }
 };
@@ -266,6 +270,7 @@ Result<QList<Node>> groupTokens(const QList<Token> &tokens, qsizetype &at, int d
         Node node;
         node.kind = token.kind;
         node.text = token.text;
+        node.date = token.date;
         node.space = space;
         space.clear();
         if (token.kind == TokenKind::Open) {
@@ -297,6 +302,13 @@ bool comparesText(Clause clause)
 {
     return clause == Clause::Where || clause == Clause::Having || clause == Clause::On
         || clause == Clause::GroupBy || clause == Clause::OrderBy;
+}
+
+// ORDER BY alone breaks the last ties by letter case.
+QString collateClause(Clause clause)
+{
+    return u" COLLATE "_s
+        + QLatin1StringView(clause == Clause::OrderBy ? orderCollation : textCollation);
 }
 
 const QSet<QString> &keywords()
@@ -332,6 +344,15 @@ const QSet<QString> &valueKeywords()
     return words;
 }
 
+// Access's domain aggregates: DSum("Год", "305", "Пол = 'ж'") and its kin.
+const QSet<QString> &domainAggregates()
+{
+    static const QSet<QString> words
+        = {u"DSUM"_s,   u"DCOUNT"_s, u"DAVG"_s,    u"DMIN"_s,   u"DMAX"_s,
+           u"DFIRST"_s, u"DLAST"_s,  u"DLOOKUP"_s, u"DSTDEV"_s, u"DVAR"_s};
+    return words;
+}
+
 // Keywords that are also the names of functions when "(" follows.
 const QSet<QString> &functionKeywords()
 {
@@ -362,14 +383,17 @@ struct Item
     bool isColumn = false; // Value: a (qualified) name
     bool isStar = false; // Value: * or t.*
     bool isNumber = false;
+    bool isCurrency = false; // Value: a Currency column
+    bool isDate = false; // Value: a #date# literal
+    bool isTruth = false; // Value: a group holding a comparison
     QString word; // Boundary: the keyword in capitals, or the operator
 };
 
 bool hasAggregate(const QList<Node> &nodes)
 {
     static const QSet<QString> aggregates
-        = {u"COUNT"_s, u"SUM"_s,   u"AVG"_s,   u"MIN"_s, u"MAX"_s,         u"FIRST"_s,
-           u"LAST"_s,  u"TOTAL"_s, u"STDEV"_s, u"VAR"_s, u"GROUP_CONCAT"_s};
+        = {u"COUNT"_s, u"SUM"_s,   u"AVG"_s, u"MIN"_s,          u"MAX"_s,    u"FIRST"_s, u"LAST"_s,
+           u"TOTAL"_s, u"STDEV"_s, u"VAR"_s, u"GROUP_CONCAT"_s, u"STDEVP"_s, u"VARP"_s};
     for (qsizetype i = 0; i < nodes.size(); ++i) {
         const Node &node = nodes.at(i);
         if (aggregates.contains(node.upper()) && i + 1 < nodes.size() && nodes.at(i + 1).isGroup())
@@ -410,9 +434,22 @@ bool hasStar(const QList<Node> &nodes)
 class Translator
 {
 public:
+    explicit Translator(const QSet<QString> &currency) : m_currency(currency) { }
     Result<QString> translate(const QString &sql);
 
 private:
+    // Whether a name token ([Сумма], `Сумма`, Сумма) names a Currency column.
+    bool isCurrencyName(const QString &token) const
+    {
+        if (m_currency.isEmpty())
+            return false;
+        QString name = token;
+        if (name.size() >= 2 && (name.front() == u'[' || name.front() == u'`'))
+            name = name.mid(1, name.size() - 2);
+        return m_currency.contains(name.toCaseFolded());
+    }
+    bool mentionsCurrency(const QList<Node> &nodes) const;
+    QString renderDomainAggregate(const QString &name, const Node &group);
     QString renderQuery(const QList<Node> &nodes, bool outermost);
     QList<Item> items(const QList<Node> &nodes, Clause clause);
     QString renderItems(const QList<Item> &items);
@@ -425,19 +462,89 @@ private:
             m_error = message;
     }
 
+    QSet<QString> m_currency;
+    bool m_lastGroupTruth = false; // whether the group rendered last holds a comparison
     QString m_error;
     int m_expressions = 0;
 };
 
+// DSum("expression", "table", "criteria") and its kin: the query they stand for, written as
+// Access SQL in their texts, becomes a subquery. Texts put together while the query runs
+// cannot be read in advance, so those are refused.
+QString Translator::renderDomainAggregate(const QString &name, const Node &group)
+{
+    static const QHash<QString, QString> aggregates
+        = {{u"DSUM"_s, u"Sum"_s},   {u"DCOUNT"_s, u"Count"_s}, {u"DAVG"_s, u"Avg"_s},
+           {u"DMIN"_s, u"Min"_s},   {u"DMAX"_s, u"Max"_s},     {u"DFIRST"_s, u"First"_s},
+           {u"DLAST"_s, u"Last"_s}, {u"DLOOKUP"_s, QString()}, {u"DSTDEV"_s, u"StDev"_s},
+           {u"DVAR"_s, u"Var"_s}};
+    QStringList texts(1);
+    bool literal = true;
+    for (const Node &child : group.children) {
+        if (child.kind == TokenKind::Space)
+            continue;
+        if (child.kind == TokenKind::Operator && child.text == u","_s) {
+            texts.append(QString());
+            continue;
+        }
+        if (child.kind != TokenKind::String || child.date || !texts.last().isNull()) {
+            literal = false;
+            break;
+        }
+        // The literal as written for SQLite: '…' with doubled quotes inside.
+        texts.last() = child.text.mid(1, child.text.size() - 2).replace(u"''"_s, u"'"_s);
+    }
+    if (!literal || texts.size() < 2 || texts.size() > 3 || texts.contains(QString())) {
+        setError(u"Функция %1: поле, таблицу и условие пишите текстами в кавычках, например "
+                 u"%1(\"Год\", \"305\", \"Пол = 'ж'\")"_s.arg(name));
+        return QString();
+    }
+    const QString function = aggregates.value(name.toUpper());
+    QString sql = u"SELECT "_s
+        + (function.isEmpty() ? texts.at(0) : function + u'(' + texts.at(0) + u')') + u"\nFROM "_s
+        + texts.at(1);
+    if (texts.size() == 3)
+        sql += u"\nWHERE "_s + texts.at(2);
+    Translator inner(m_currency);
+    const Result<QString> translated = inner.translate(sql);
+    if (!translated) {
+        setError(u"Функция %1: %2"_s.arg(name, translated.errorMessage()));
+        return QString();
+    }
+    return u'(' + translated->trimmed() + u')';
+}
+
+bool Translator::mentionsCurrency(const QList<Node> &nodes) const
+{
+    for (const Node &node : nodes) {
+        if ((node.kind == TokenKind::Word || node.kind == TokenKind::Name)
+            && isCurrencyName(node.text))
+            return true;
+        if (node.isGroup() && mentionsCurrency(node.children))
+            return true;
+    }
+    return false;
+}
+
 QString Translator::renderGroup(const Node &group, Clause clause)
 {
-    const QString inner = startsQuery(group.children) ? renderQuery(group.children, false)
-                                                      : renderItems(items(group.children, clause));
+    QString inner;
+    bool truth = false;
+    if (startsQuery(group.children)) {
+        inner = renderQuery(group.children, false);
+    } else {
+        const QList<Item> list = items(group.children, clause);
+        truth = yieldsTruth(list);
+        inner = renderItems(list);
+    }
+    m_lastGroupTruth = truth;
     return u'(' + inner + group.closingSpace + u')';
 }
 
 QList<Item> Translator::items(const QList<Node> &nodes, Clause clause)
 {
+    static const QSet<QString> comparisons
+        = {u"="_s, u"<>"_s, u"!="_s, u"=="_s, u"<"_s, u">"_s, u"<="_s, u">="_s};
     QList<Item> result;
     bool afterAs = false;
     bool tablePosition = clause == Clause::From;
@@ -450,22 +557,36 @@ QList<Item> Translator::items(const QList<Node> &nodes, Clause clause)
         if (node.kind == TokenKind::Space) {
             item.kind = Item::Boundary;
         } else if (node.kind == TokenKind::Word && groupFollows
+                   && domainAggregates().contains(upper)) {
+            item.kind = Item::Value;
+            item.text = renderDomainAggregate(node.text, nodes.at(++i));
+        } else if (node.kind == TokenKind::Word && groupFollows
                    && (!keywords().contains(upper) || functionKeywords().contains(upper))) {
             // A call. Left, Right and IsNull are words of SQLite's grammar (LEFT JOIN, x ISNULL),
             // so those calls go by other names.
             static const QHash<QString, QString> renamed = {{u"ISNULL"_s, u"access_isnull"_s},
                                                             {u"LEFT"_s, u"access_left"_s},
                                                             {u"RIGHT"_s, u"access_right"_s}};
-            const QString name = renamed.value(upper, node.text);
+            // Sum adds Currency exactly.
+            const QString name = upper == u"SUM"_s && mentionsCurrency(nodes.at(i + 1).children)
+                ? u"access_sum"_s
+                : renamed.value(upper, node.text);
             item.kind = Item::Value;
             // Min and Max of texts compare them as the conditions do.
             const Clause arguments = upper == u"MIN"_s || upper == u"MAX"_s
                 ? Clause::Where
                 : (clause == Clause::From ? Clause::Other : clause);
             item.text = name + renderGroup(nodes.at(++i), arguments);
-        } else if (node.kind == TokenKind::Word && (upper == u"TRUE"_s || upper == u"FALSE"_s)) {
+        } else if (node.kind == TokenKind::Word
+                   && (upper == u"TRUE"_s || upper == u"FALSE"_s || upper == u"YES"_s
+                       || upper == u"NO"_s || upper == u"OFF"_s
+                       || (upper == u"ON"_s && !result.isEmpty()
+                           && comparisons.contains(result.last().word)))) {
+            // Access's query designer writes Yes/No fields' values as Yes, No, On and Off; ON
+            // right after a comparison cannot start a join condition.
             item.kind = Item::Value;
-            item.text = upper == u"TRUE"_s ? u"-1"_s : u"0"_s;
+            item.text
+                = upper == u"TRUE"_s || upper == u"YES"_s || upper == u"ON"_s ? u"-1"_s : u"0"_s;
             item.isNumber = true;
         } else if (node.kind == TokenKind::Word && upper == u"MOD"_s) {
             item.kind = Item::Operator;
@@ -509,8 +630,15 @@ QList<Item> Translator::items(const QList<Node> &nodes, Clause clause)
             }
             item.plain = item.text;
             item.isColumn = !item.isStar;
+            // A Currency column's value carries its mark into the arithmetic; names after AS
+            // and in FROM are no values.
+            if (item.isColumn && !afterAs && !tablePosition && clause != Clause::From
+                && isCurrencyName(nodes.at(i).text)) {
+                item.isCurrency = true;
+                item.text = u"access_cur("_s + item.text + u')';
+            }
             if (comparesText(clause) && !afterAs && !item.isStar)
-                item.text += u" COLLATE "_s + QLatin1StringView(textCollation);
+                item.text += collateClause(clause);
         } else if (node.kind == TokenKind::Number) {
             item.kind = Item::Value;
             item.isNumber = true;
@@ -519,16 +647,58 @@ QList<Item> Translator::items(const QList<Node> &nodes, Clause clause)
             item.plain = item.text;
             // ORDER BY 2 and GROUP BY 2 name a column, which is then compared as text.
             if (clause == Clause::OrderBy || clause == Clause::GroupBy)
-                item.text += u" COLLATE "_s + QLatin1StringView(textCollation);
+                item.text += collateClause(clause);
         } else if (node.kind == TokenKind::String) {
             item.kind = Item::Value;
             item.text = node.text;
             item.plain = node.text;
+            // A #date# literal stays a date in arithmetic: #2024-09-01# + #08:30# is a moment.
+            if (node.date && !afterAs) {
+                item.isDate = true;
+                item.text = u"access_date("_s + node.text + u')';
+            }
             if (comparesText(clause) && !afterAs)
-                item.text += u" COLLATE "_s + QLatin1StringView(textCollation);
+                item.text += collateClause(clause);
+        } else if (node.isGroup() && !result.isEmpty() && result.last().word == u"IN"_s
+                   && !startsQuery(node.children)) {
+            // A Null in an In list matches nothing in Access: x Not In (1, Null) holds for 2,
+            // where SQLite would answer Null. The list goes to SQLite without its Nulls.
+            item.kind = Item::Value;
+            Node list = node;
+            list.children.clear();
+            QList<Node> element;
+            const auto keep = [&list, &element]() {
+                qsizetype values = 0;
+                bool null = false;
+                for (const Node &part : element) {
+                    if (part.kind == TokenKind::Space)
+                        continue;
+                    ++values;
+                    null = part.kind == TokenKind::Word && part.upper() == u"NULL"_s;
+                }
+                if (!(values == 1 && null)) {
+                    if (!list.children.isEmpty()) {
+                        Node comma;
+                        comma.kind = TokenKind::Operator;
+                        comma.text = u","_s;
+                        list.children.append(comma);
+                    }
+                    list.children.append(element);
+                }
+                element.clear();
+            };
+            for (const Node &child : node.children) {
+                if (child.kind == TokenKind::Operator && child.text == u","_s)
+                    keep();
+                else
+                    element.append(child);
+            }
+            keep();
+            item.text = renderGroup(list, clause);
         } else if (node.isGroup()) {
             item.kind = Item::Value;
             item.text = renderGroup(node, clause == Clause::From ? Clause::From : clause);
+            item.isTruth = m_lastGroupTruth;
         } else {
             static const QSet<QString> arithmetic
                 = {u"&"_s, u"\\"_s, u"^"_s, u"+"_s, u"-"_s, u"*"_s, u"/"_s, u"||"_s, u"%"_s};
@@ -608,20 +778,52 @@ std::optional<QString> Translator::build(const QList<Item> &items, int level)
                 return std::nullopt;
             arguments.append(*built);
         }
+        // A call takes at most 127 arguments; longer joins are joined in pieces, which gives the
+        // same text and the same Null (only when every part is Null).
+        constexpr qsizetype perCall = 100;
+        while (arguments.size() > perCall) {
+            QStringList joined;
+            for (qsizetype k = 0; k < arguments.size(); k += perCall)
+                joined.append(u"access_concat(%1)"_s.arg(arguments.mid(k, perCall).join(u", "_s)));
+            arguments = joined;
+        }
         return u"access_concat(%1)"_s.arg(arguments.join(u", "_s));
     }
     case 1: {
         // + joins two texts and moves a date by days, - gives the days between two dates, as
         // in Access; SQLite would take every text for 0 or its leading digits.
+        // A long chain is one call (or a few, 100 terms each) worked out from the left: nested
+        // calls would soon overflow the engine's parser.
         QStringList ops;
         const QList<QList<Item>> parts = split({u"+"_s, u"-"_s}, true, &ops);
         std::optional<QString> text = build(parts.first(), 2);
-        for (qsizetype i = 1; text && i < parts.size(); ++i) {
-            const std::optional<QString> next = build(parts.at(i), 2);
+        if (parts.size() == 2 && text) {
+            const std::optional<QString> next = build(parts.at(1), 2);
             if (!next)
                 return std::nullopt;
-            text = u"%1(%2, %3)"_s.arg(ops.at(i - 1) == u"+"_s ? u"access_add"_s : u"access_sub"_s,
+            return u"%1(%2, %3)"_s.arg(ops.first() == u"+"_s ? u"access_add"_s : u"access_sub"_s,
                                        *text, *next);
+        }
+        // A call takes up to 127 arguments: the signs, the running result and 125 more terms.
+        // Each further call nests once more, and the engine's parser allows about 30 levels.
+        constexpr qsizetype perCall = 125;
+        constexpr qsizetype maxCalls = 12;
+        if (parts.size() > perCall * maxCalls + 1) {
+            setError(u"Слишком длинная цепочка + и -: больше %1 слагаемых подряд. Разбейте "
+                     u"выражение на части в скобках."_s.arg(perCall * maxCalls));
+            return std::nullopt;
+        }
+        for (qsizetype i = 1; text && i < parts.size(); i += perCall) {
+            QStringList operands{*text};
+            QString signs;
+            for (qsizetype k = i; k < std::min(parts.size(), i + perCall); ++k) {
+                const std::optional<QString> next = build(parts.at(k), 2);
+                if (!next)
+                    return std::nullopt;
+                operands.append(*next);
+                signs += ops.at(k - 1);
+            }
+            text = u"access_chain('%1', %2)"_s.arg(signs, operands.join(u", "_s));
         }
         return text;
     }
@@ -641,7 +843,11 @@ std::optional<QString> Translator::build(const QList<Item> &items, int level)
     }
     case 4: {
         // / always divides as decimals in Access (7 / 2 is 3.5); SQLite divides whole numbers.
-        if (!contains({u"^"_s, u"/"_s}))
+        // * keeps a Currency product exact.
+        const bool currency = std::any_of(items.cbegin(), items.cend(), [](const Item &item) {
+            return item.isCurrency || item.isDate;
+        });
+        if (!contains({u"^"_s, u"/"_s}) && !(currency && contains({u"*"_s})))
             return plainText(items);
         QStringList ops;
         const QList<QList<Item>> parts = split({u"*"_s, u"/"_s}, true, &ops);
@@ -652,6 +858,8 @@ std::optional<QString> Translator::build(const QList<Item> &items, int level)
                 return std::nullopt;
             if (ops.at(i - 1) == u"/"_s)
                 text = u"access_div(%1, %2)"_s.arg(*text, *next);
+            else if (currency)
+                text = u"access_mul(%1, %2)"_s.arg(*text, *next);
             else
                 text = *text + u" * "_s + *next;
         }
@@ -690,36 +898,95 @@ std::optional<QString> Translator::build(const QList<Item> &items, int level)
 
 QString Translator::renderItems(const QList<Item> &items)
 {
-    QString text;
-    qsizetype i = 0;
-    while (i < items.size()) {
-        if (items.at(i).kind == Item::Boundary) {
-            text += items.at(i).space + items.at(i).text;
-            ++i;
-            continue;
-        }
-        qsizetype end = i;
+    // The run of values and operators from at up to the next boundary.
+    const auto runEnd = [&items](qsizetype at) {
+        while (at < items.size() && items.at(at).kind != Item::Boundary)
+            ++at;
+        return at;
+    };
+    const auto renderRun = [this](const QList<Item> &run) {
         bool special = false;
-        while (end < items.size() && items.at(end).kind != Item::Boundary) {
-            const Item &item = items.at(end);
-            special = special
+        for (const Item &item : run) {
+            special = special || item.isCurrency || item.isDate
                 || (item.kind == Item::Operator
                     && (item.op == u"&"_s || item.op == u"MOD"_s || item.op == u"\\"_s
                         || item.op == u"^"_s || item.op == u"/"_s || item.op == u"+"_s
                         || item.op == u"-"_s));
-            ++end;
         }
-        const QList<Item> run = items.mid(i, end - i);
+        QString text;
         if (!special) {
             for (const Item &item : run)
                 text += item.space + item.text;
-        } else {
-            const std::optional<QString> built = build(run, 0);
-            if (!built)
-                setError(u"Пропущено значение рядом с оператором в выражении «%1»"_s.arg(
-                    plainText(run)));
-            text += run.first().space + built.value_or(QString());
+            return text;
         }
+        const std::optional<QString> built = build(run, 0);
+        if (!built)
+            setError(
+                u"Пропущено значение рядом с оператором в выражении «%1»"_s.arg(plainText(run)));
+        return run.first().space + built.value_or(QString());
+    };
+    QString text;
+    qsizetype i = 0;
+    while (i < items.size()) {
+        if (items.at(i).kind == Item::Boundary) {
+            const Item &boundary = items.at(i);
+            text += boundary.space + boundary.text;
+            ++i;
+            // Access swaps the bounds of Between when the first is the greater.
+            if (boundary.word == u"BETWEEN"_s) {
+                const qsizetype lowEnd = runEnd(i);
+                const qsizetype highEnd = lowEnd + 1 < items.size() ? runEnd(lowEnd + 1) : lowEnd;
+                if (lowEnd > i && lowEnd < items.size() && items.at(lowEnd).word == u"AND"_s
+                    && highEnd > lowEnd + 1) {
+                    const QString low = renderRun(items.mid(i, lowEnd - i)).trimmed();
+                    const QString high
+                        = renderRun(items.mid(lowEnd + 1, highEnd - lowEnd - 1)).trimmed();
+                    text += u" min(%1, %2) AND max(%1, %2)"_s.arg(low, high);
+                    i = highEnd;
+                }
+            }
+            continue;
+        }
+        qsizetype end = runEnd(i);
+        if (end < items.size() && items.at(end).word == u"XOR"_s) {
+            // a Xor b Xor …, bit by bit as Access works it out; True is -1, so a comparison
+            // in parentheses counts -1 for true. Access ranks Xor below the comparisons, And,
+            // Or and Not, which would take the operands apart here, so beside them it is
+            // refused.
+            static const QSet<QString> binding
+                = {u"="_s,  u"=="_s,   u"<>"_s,   u"!="_s,      u"<"_s,      u">"_s,
+                   u"<="_s, u">="_s,   u"AND"_s,  u"OR"_s,      u"NOT"_s,    u"IS"_s,
+                   u"IN"_s, u"LIKE"_s, u"GLOB"_s, u"BETWEEN"_s, u"ESCAPE"_s, u"COLLATE"_s};
+            QStringList operands;
+            qsizetype at = i;
+            qsizetype stop = end;
+            while (true) {
+                const QList<Item> run = items.mid(at, stop - at);
+                QString operand = renderRun(run).trimmed();
+                if (run.size() == 1 && run.first().isTruth)
+                    operand = u'-' + operand;
+                operands.append(operand);
+                if (stop >= items.size() || items.at(stop).word != u"XOR"_s)
+                    break;
+                at = stop + 1;
+                stop = runEnd(at);
+                if (stop == at) {
+                    setError(u"После Xor пропущено значение"_s);
+                    return text;
+                }
+            }
+            const bool before = i > 0 && binding.contains(items.at(i - 1).word);
+            const bool after = stop < items.size() && binding.contains(items.at(stop).word);
+            if (before || after) {
+                setError(u"Xor рядом со сравнением, And, Or или Not: возьмите части в скобки, "
+                         u"например (Год = 1995) Xor (Пол = 'ж')"_s);
+                return text;
+            }
+            text += items.at(i).space + u"access_xor("_s + operands.join(u", "_s) + u')';
+            i = stop;
+            continue;
+        }
+        text += renderRun(items.mid(i, end - i));
         i = end;
     }
     return text;
@@ -895,7 +1162,13 @@ QString Translator::renderQuery(const QList<Node> &nodes, bool outermost)
                         asAt = k;
                     }
                 }
-                const QList<Item> expressionItems = asAt < 0 ? column : column.mid(0, asAt);
+                QList<Item> expressionItems = asAt < 0 ? column : column.mid(0, asAt);
+                // A Currency column shown as it is stays the column itself, so the result can
+                // still be edited.
+                if (expressionItems.size() == 1 && expressionItems.first().isCurrency) {
+                    expressionItems.first().text = expressionItems.first().plain;
+                    expressionItems.first().isCurrency = false;
+                }
                 QString expression = renderItems(expressionItems);
                 // A comparison shown as a value is True or False, -1 or 0 in Access.
                 if (yieldsTruth(expressionItems)) {
@@ -1014,10 +1287,19 @@ QString Translator::renderQuery(const QList<Node> &nodes, bool outermost)
                 expression = u'(' + selectExpressions.at(column) + u") COLLATE "_s
                     + QLatin1StringView(textCollation);
         }
+        // TOP keeps every row tied with the last one; texts that differ only in case are tied.
+        QList<Item> tied = term;
+        const QString byCase = collateClause(Clause::OrderBy);
+        for (Item &item : tied) {
+            if (item.text.endsWith(byCase)) {
+                item.text.chop(byCase.size());
+                item.text += collateClause(Clause::Where);
+            }
+        }
         if (expression.isEmpty())
-            terms.append(renderItems(term).trimmed());
+            terms.append(renderItems(tied).trimmed());
         else
-            terms.append(expression + u' ' + renderItems(term.mid(1)).trimmed());
+            terms.append(expression + u' ' + renderItems(tied.mid(1)).trimmed());
     }
     const QString ranked = u"SELECT rank() OVER (ORDER BY %1) AS access_rank %2"_s.arg(
         terms.join(u", "_s), fromToHaving);
@@ -1044,8 +1326,8 @@ Result<QString> Translator::translate(const QString &sql)
 
 } // namespace
 
-Result<QString> translateAccessSql(const QString &sql)
+Result<QString> translateAccessSql(const QString &sql, const QSet<QString> &currencyColumns)
 {
-    Translator translator;
+    Translator translator(currencyColumns);
     return translator.translate(sql);
 }

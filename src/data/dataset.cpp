@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/dataset.h"
 
+#include "data/enginemessages.h"
 #include "data/groupdatabase.h"
+#include "data/readguard.h"
 #include "data/sqliteconnection.h"
 #include "data/sqlitevalues.h"
 #include "data/sqltext.h"
@@ -37,6 +40,14 @@ const QString fileReplacedAdvice = u"Чтобы работать с новым �
 const QString openedReadOnly = u"файл базы данных открыт только для чтения"_s;
 const QString madeReadOnly = u"в файл базы данных нельзя записать — он стал доступен только для "
                              u"чтения, после того как программа его открыла"_s;
+
+// A write the file took whose result the records in memory cannot hold (a column's text past
+// the store's limits): the user must not take the record for unsaved and type it again.
+const QString recordsFullReason = u"запись сохранена в файле, но программе не хватило памяти, "
+                                  u"чтобы показать её в строке"_s;
+const QString recordsFull = u"Запись сохранена в файле, но программе не хватило памяти, чтобы "
+                            u"показать её в строке. Нажмите Esc и запустите программу заново, "
+                            u"чтобы увидеть запись."_s;
 
 // A file that is gone or can no longer be written, found by looking at the file itself. Asked
 // before a write, since the engine reports a deleted file as read-only and one made read-only
@@ -85,7 +96,10 @@ Error writeFailure(const SqliteConnection &connection, int code, const QString &
     case FileFault::Other:
         break;
     }
-    return notDone(deleting, engineMessage, {});
+    // The engine's own reasons (a constraint, a type) said in Russian, its text kept after.
+    return makeError(
+        russianEngineMessage(engineMessage, deleting ? EngineTask::Deleting : EngineTask::Writing),
+        engineMessage);
 }
 
 bool sameRecord(const Record &a, const Record &b)
@@ -108,7 +122,8 @@ QString shown(const QVariant &value)
 
 } // namespace
 
-Dataset::Dataset(const QString &name, QObject *parent) : QObject(parent)
+Dataset::Dataset(const QString &name, QObject *parent)
+    : QObject(parent), m_memoryLimit(defaultMemoryLimit())
 {
     setObjectName(name);
 }
@@ -122,7 +137,8 @@ void Dataset::close()
     Q_EMIT aboutToReset();
     m_connection.reset();
     m_fields.clear();
-    m_rows.clear();
+    m_store = RecordStore();
+    m_keyCount = 0;
     m_tableName.clear();
     m_sourceColumns.clear();
     m_keyColumns.clear();
@@ -159,12 +175,8 @@ void Dataset::install(Snapshot snapshot)
     Q_EMIT aboutToReset();
     m_connection = std::move(snapshot.connection);
     m_fields = std::move(snapshot.fields);
-    m_rows.clear();
-    m_rows.reserve(snapshot.rows.size());
-    for (qsizetype i = 0; i < snapshot.rows.size(); ++i) {
-        m_rows.append({i < snapshot.keys.size() ? snapshot.keys.at(i) : QList<QVariant>(),
-                       std::move(snapshot.rows[i])});
-    }
+    m_store = std::move(snapshot.store);
+    m_keyCount = std::max(m_store.columnCount() - int(m_fields.size()), 0);
     m_tableName = std::move(snapshot.tableName);
     m_sourceColumns = std::move(snapshot.sourceColumns);
     m_keyColumns = std::move(snapshot.keyColumns);
@@ -256,15 +268,39 @@ QString Dataset::returningList() const
     return columns.join(u", "_s);
 }
 
-void Dataset::takeReturned(Row &row, sqlite3_stmt *statement) const
+Record Dataset::record(int row) const
 {
-    row.key.clear();
-    row.values.clear();
-    int at = 0;
-    for (; at < m_keyColumns.size(); ++at)
-        row.key.append(columnValue(statement, at));
-    for (int i = 0; i < m_sourceColumns.size(); ++i)
-        row.values.append(columnValue(statement, at + i));
+    Record values;
+    values.reserve(m_fields.size());
+    for (int field = 0; field < m_fields.size(); ++field)
+        values.append(value(row, field));
+    return values;
+}
+
+QList<QVariant> Dataset::key(int row) const
+{
+    QList<QVariant> parts;
+    for (int column = 0; column < m_keyCount; ++column)
+        parts.append(m_store.value(row, column));
+    return parts;
+}
+
+QList<QVariant> Dataset::returnedRow(sqlite3_stmt *statement) const
+{
+    QList<QVariant> values;
+    const int count = int(m_keyColumns.size() + m_sourceColumns.size());
+    for (int at = 0; at < count; ++at)
+        values.append(columnValue(statement, at));
+    return values;
+}
+
+Status Dataset::takeRow(int row, const QList<QVariant> &keyAndValues)
+{
+    if (m_store.setRow(row, keyAndValues)) {
+        Q_EMIT recordChanged(row);
+        return Status::success();
+    }
+    return makeError(prefixed(recordsFull), recordsFullReason);
 }
 
 std::optional<Record> Dataset::readRow(const QList<QVariant> &key) const
@@ -296,12 +332,12 @@ Status Dataset::updateRecord(int row, const Record &values)
 {
     if (Status writable = checkWritable(); !writable)
         return writable;
-    if (row < 0 || row >= m_rows.size())
+    if (row < 0 || row >= recordCount())
         return makeError(prefixed(u"Нет записи номер %1."_s.arg(row + 1)));
     if (values.size() != m_fields.size())
         return makeError(prefixed(u"Число значений записи не совпадает с числом полей."_s));
     QList<FieldChange> changes;
-    const Record &read = m_rows.at(row).values;
+    const Record read = record(row);
     for (int i = 0; i < values.size(); ++i) {
         if (!sameValue(values.at(i), read.at(i)))
             changes.append({i, values.at(i), read.at(i)});
@@ -313,7 +349,7 @@ Status Dataset::updateRecord(int row, const QList<FieldChange> &changes)
 {
     if (Status writable = checkWritable(); !writable)
         return writable;
-    if (row < 0 || row >= m_rows.size())
+    if (row < 0 || row >= recordCount())
         return makeError(prefixed(u"Нет записи номер %1."_s.arg(row + 1)));
 
     QStringList assignments;
@@ -339,7 +375,7 @@ Status Dataset::updateRecord(int row, const QList<FieldChange> &changes)
 
     // The row is the record's only while it holds what the user saw: the changed fields their
     // originals, and without a stable key every other field what was read.
-    const Row &current = m_rows.at(row);
+    const QList<QVariant> currentKey = key(row);
     int parameter = int(assigned.size()) + 1;
     const QString key = keyCondition(parameter);
     parameter += int(m_keyColumns.size());
@@ -350,7 +386,7 @@ Status Dataset::updateRecord(int row, const QList<FieldChange> &changes)
             continue;
         checks.append(quoteIdentifier(m_sourceColumns.at(i)) + u" IS ?"_s
                       + QString::number(parameter++));
-        checked.append(changed.at(i) ? originals.at(i) : current.values.at(i));
+        checked.append(changed.at(i) ? originals.at(i) : value(row, i));
     }
     // OR ABORT: a conflict clause of the table (ON CONFLICT IGNORE or REPLACE) neither drops the
     // change silently nor deletes another row to make room.
@@ -360,28 +396,25 @@ Status Dataset::updateRecord(int row, const QList<FieldChange> &changes)
                          checks.join(u" AND "_s), returningList()));
     for (const QVariant &value : std::as_const(assigned))
         update.bind(value);
-    for (const QVariant &part : current.key)
+    for (const QVariant &part : currentKey)
         update.bind(part);
     for (const QVariant &value : std::as_const(checked))
         update.bind(value);
     // The identity comes back with the write: an edit of an INTEGER PRIMARY KEY field moves the
     // row to a new rowid, and the record must follow it.
-    Row written;
+    QList<QVariant> written;
     int rows = 0;
     int rc = update.step();
     for (; rc == SQLITE_ROW; rc = update.step()) {
         if (++rows == 1)
-            takeReturned(written, update.get());
+            written = returnedRow(update.get());
     }
     if (rc != SQLITE_DONE) {
         const Error failure = writeFailure(*m_connection, update.code(), update.message(), false);
         return makeError(prefixed(failure.message), failure.reason);
     }
-    if (rows == 1) {
-        m_rows[row] = written;
-        Q_EMIT recordChanged(row);
-        return Status::success();
-    }
+    if (rows == 1)
+        return takeRow(row, written);
 
     if (!m_stableKey) {
         // Without a stable key the row at the record's rowid may be another record by now: it is
@@ -395,7 +428,7 @@ Status Dataset::updateRecord(int row, const QList<FieldChange> &changes)
                                   u"изменение осталось в строке; Esc отменяет его."_s),
                          reason);
     }
-    const std::optional<Record> now = readRow(current.key);
+    const std::optional<Record> now = readRow(currentKey);
     if (!now) {
         const QString reason = u"пока запись была на экране, другая программа удалила её из "
                                u"файла"_s;
@@ -411,8 +444,8 @@ Status Dataset::updateRecord(int row, const QList<FieldChange> &changes)
                 m_fields.at(change.field).name, shown(now->at(change.field)), shown(change.value)));
         }
     }
-    m_rows[row].values = *now;
-    Q_EMIT recordChanged(row);
+    if (Status taken = takeRow(row, currentKey + *now); !taken)
+        return taken;
     if (both.isEmpty()) {
         // Every field still holds what the user saw: the file itself did not take the change.
         const QString reason = u"файл базы данных не принял изменение (его отклонил триггер "
@@ -436,7 +469,7 @@ Status Dataset::insertRecord(int row, const Record &values)
         return writable;
     if (values.size() != m_fields.size())
         return makeError(prefixed(u"Число значений записи не совпадает с числом полей."_s));
-    if (row < 0 || row > m_rows.size())
+    if (row < 0 || row > recordCount())
         return makeError(prefixed(u"Нельзя вставить запись на место %1."_s.arg(row + 1)));
 
     QStringList columns;
@@ -465,12 +498,12 @@ Status Dataset::insertRecord(int row, const Record &values)
         insert.bind(value);
     // The record's identity is the one the insert itself returns, and exactly one row must have
     // gone in: a trigger's RAISE(IGNORE) returns none.
-    Row written;
+    QList<QVariant> written;
     int rows = 0;
     int rc = insert.step();
     for (; rc == SQLITE_ROW; rc = insert.step()) {
         if (++rows == 1)
-            takeReturned(written, insert.get());
+            written = returnedRow(insert.get());
     }
     if (rc != SQLITE_DONE) {
         const Error failure = writeFailure(*m_connection, insert.code(), insert.message(), false);
@@ -484,8 +517,10 @@ Status Dataset::insertRecord(int row, const Record &values)
                                     u"новую запись."_s),
                          reason);
     }
+    if (!m_store.canInsertRow(written))
+        return makeError(prefixed(recordsFull), recordsFullReason);
     Q_EMIT recordAboutToBeInserted(row);
-    m_rows.insert(row, written);
+    m_store.insertRow(row, written);
     Q_EMIT recordInserted(row);
     return Status::success();
 }
@@ -494,13 +529,14 @@ Status Dataset::deleteRecord(int row)
 {
     if (Status writable = checkWritable(); !writable)
         return writable;
-    if (row < 0 || row >= m_rows.size())
+    if (row < 0 || row >= recordCount())
         return makeError(prefixed(u"Нет записи номер %1."_s.arg(row + 1)));
     if (Status reachable = checkFile(true); !reachable)
         return reachable;
 
     // A delete takes the record as the user saw it, every field.
-    const Row &current = m_rows.at(row);
+    const QList<QVariant> currentKey = key(row);
+    const Record currentValues = record(row);
     int parameter = int(m_keyColumns.size()) + 1;
     QStringList checks;
     for (const QString &column : std::as_const(m_sourceColumns))
@@ -509,9 +545,9 @@ Status Dataset::deleteRecord(int row)
                      u"DELETE FROM %1 WHERE %2 AND %3 RETURNING %4"_s.arg(
                          quoteIdentifier(m_tableName), keyCondition(1), checks.join(u" AND "_s),
                          m_keyColumns.join(u", "_s)));
-    for (const QVariant &part : current.key)
+    for (const QVariant &part : currentKey)
         remove.bind(part);
-    for (const QVariant &old : current.values)
+    for (const QVariant &old : currentValues)
         remove.bind(old);
     int rows = 0;
     int rc = remove.step();
@@ -522,7 +558,7 @@ Status Dataset::deleteRecord(int row)
         return makeError(prefixed(failure.message), failure.reason);
     }
     if (rows != 1) {
-        const std::optional<Record> now = readRow(current.key);
+        const std::optional<Record> now = readRow(currentKey);
         if (!now && m_stableKey) {
             // Another program removed the record already: it is gone, as the user asked.
         } else if (!m_stableKey) {
@@ -533,13 +569,13 @@ Status Dataset::deleteRecord(int row)
                                       u"ключа, по которому запись можно узнать наверняка. В файле "
                                       u"ничего не удалено."_s),
                              reason);
-        } else if (sameRecord(*now, current.values)) {
+        } else if (sameRecord(*now, currentValues)) {
             const QString reason = u"файл базы данных не дал удалить запись (её защищает "
                                    u"триггер таблицы)"_s;
             return makeError(prefixed(u"Запись не удалена: "_s + reason + u"."_s), reason);
         } else {
-            m_rows[row].values = *now;
-            Q_EMIT recordChanged(row);
+            if (Status taken = takeRow(row, currentKey + *now); !taken)
+                return taken;
             const QString reason = u"пока она была на экране, другая программа изменила её в "
                                    u"файле"_s;
             return makeError(prefixed(u"Запись не удалена: "_s + reason
@@ -550,7 +586,7 @@ Status Dataset::deleteRecord(int row)
     }
 
     Q_EMIT recordAboutToBeRemoved(row);
-    m_rows.removeAt(row);
+    m_store.removeRow(row);
     Q_EMIT recordRemoved(row);
     return Status::success();
 }

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "base/result.h"
+#include "data/recordstore.h"
 
 #include <QList>
 #include <QObject>
@@ -10,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class ReadMonitor;
 class SqliteConnection;
 struct sqlite3_stmt;
 
@@ -49,9 +52,18 @@ public:
     const QList<DatasetField> &fields() const { return m_fields; }
     QStringList fieldNames() const;
 
-    int recordCount() const { return int(m_rows.size()); }
-    const Record &record(int row) const { return m_rows.at(row).values; }
-    QVariant value(int row, int field) const { return m_rows.at(row).values.at(field); }
+    int recordCount() const { return m_store.rowCount(); }
+    // The record's values, made when asked from the compact rows (a copy, not a reference).
+    Record record(int row) const;
+    QVariant value(int row, int field) const { return m_store.value(row, m_keyCount + field); }
+
+    // Called while the dataset opens, so a long statement can be stopped; not owned.
+    void setReadMonitor(ReadMonitor *monitor) { m_monitor = monitor; }
+    ReadMonitor *readMonitor() const { return m_monitor; }
+    // What the records read may take in memory, with what the engine holds meanwhile; an
+    // opening that would take more stops with a message (defaultMemoryLimit() unless set).
+    void setMemoryLimit(qint64 bytes) { m_memoryLimit = bytes; }
+    qint64 memoryLimit() const { return m_memoryLimit; }
 
     // Whether records can be written back, and if not, why not (Russian, for the user).
     bool canModify() const { return m_active && m_readOnlyReason.isEmpty(); }
@@ -103,8 +115,8 @@ protected:
     {
         std::unique_ptr<SqliteConnection> connection;
         QList<DatasetField> fields;
-        QList<QList<QVariant>> keys; // identity of each row
-        QList<Record> rows;
+        // The rows: first the identity's columns (keyColumns), then the fields.
+        RecordStore store;
         QString tableName; // the one table the records come from; empty when read-only
         QStringList sourceColumns; // that table's column behind each field
         QStringList keyColumns; // the identity's columns ("rowid" or the primary key)
@@ -115,26 +127,28 @@ protected:
     QString prefixed(const QString &message) const;
 
 private:
-    struct Row
-    {
-        QList<QVariant> key;
-        Record values;
-    };
     // A typed value as it is written: numbers typed into numeric fields made numbers (whole
     // numbers only in an integer field), texts checked against the length limit.
     Result<QVariant> storedValue(int field, const QVariant &value) const;
     Status checkWritable() const;
     QString keyCondition(int firstParameter) const;
     std::optional<Record> readRow(const QList<QVariant> &key) const;
-    // Takes the key and the fields from a statement's RETURNING row.
-    void takeReturned(Row &row, sqlite3_stmt *statement) const;
+    QList<QVariant> key(int row) const;
+    // The key and the fields of a statement's RETURNING row, as the store holds them.
+    QList<QVariant> returnedRow(sqlite3_stmt *statement) const;
+    // Puts what the file now holds into a row after a write; an error when the records cannot
+    // take it.
+    Status takeRow(int row, const QList<QVariant> &keyAndValues);
     QString returningList() const;
     // Whether the file is still there and writable, before a write tries it.
     Status checkFile(bool deleting) const;
 
     std::unique_ptr<SqliteConnection> m_connection;
+    ReadMonitor *m_monitor = nullptr;
+    qint64 m_memoryLimit;
     QList<DatasetField> m_fields;
-    QList<Row> m_rows;
+    RecordStore m_store;
+    int m_keyCount = 0; // the store's first columns, which hold each row's identity
     QString m_tableName;
     QStringList m_sourceColumns;
     QStringList m_keyColumns;

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/datasetmodel.h"
 
 #include "data/groupdatabase.h"
+#include "data/numbertext.h"
 #include "data/sqlitevalues.h"
 
 using namespace Qt::StringLiterals;
@@ -128,7 +130,9 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
-    if (role != Qt::DisplayRole && role != Qt::EditRole)
+    if (role == Qt::DisplayRole)
+        return displayValue(data(index, Qt::EditRole));
+    if (role != Qt::EditRole)
         return {};
     if (m_state != EditState::Browse && index.row() == m_editRow) {
         if (const auto changed = m_changes.constFind(index.column()); changed != m_changes.cend())

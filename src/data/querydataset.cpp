@@ -1,14 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/accessdialect.h"
+#include "data/allowedfunctions.h"
 #include "data/dataset.h"
+#include "data/enginemessages.h"
+#include "data/readguard.h"
 #include "data/sqliteconnection.h"
 #include "data/sqlitevalues.h"
 #include "data/sqltext.h"
 
+#include <QSet>
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Pragmas that only describe the tables, allowed as table-valued functions in a query
+// (pragma_table_info('305')).
+const QSet<QString> &readingPragmas()
+{
+    static const QSet<QString> names
+        = {u"table_info"_s, u"table_xinfo"_s, u"table_list"_s,      u"index_list"_s,
+           u"index_info"_s, u"index_xinfo"_s, u"foreign_key_list"_s};
+    return names;
+}
 
 // What the user's statement may do while it is prepared: read, and nothing else. The engine asks
 // before it builds the statement, so a refused one never runs.
@@ -16,10 +31,41 @@ struct ReadOnlyGuard
 {
     int selects = 0;
     bool refused = false;
+    QString reason; // why, when the refusal has a reason of its own
     QStringList functions;
 };
 
-int authorizeReading(void *context, int action, const char *, const char *fourth, const char *,
+const QString onlyOneQuery
+    = u"Выполняется только один запрос SELECT: после «;» стоит ещё один оператор. Запрос не "
+      u"выполнен, база данных не изменилась."_s;
+const QString onlyReading
+    = u"Выполняется только запрос SELECT, который читает данные: этот оператор изменил бы "
+      u"базу данных или настройки подключения. Он не выполнен, база данных не изменилась."_s;
+
+QString functionRefused(const QString &name)
+{
+    return u"Функцию «%1» в запросе вызывать нельзя: разрешены только функции, которые "
+           u"вычисляют значение из данных файла и ничего не меняют. Запрос не выполнен, база "
+           u"данных не изменилась."_s.arg(name);
+}
+
+QString pragmaRefused(const QString &name)
+{
+    QStringList allowed = readingPragmas().values();
+    allowed.sort();
+    return u"Команду PRAGMA %1 в запросе выполнить нельзя: из команд PRAGMA в запросе можно "
+           u"только читать описание таблиц (%2). Запрос не выполнен, база данных не "
+           u"изменилась."_s.arg(name, allowed.join(u", "_s));
+}
+
+void refuse(ReadOnlyGuard *guard, const QString &reason)
+{
+    if (!guard->refused)
+        guard->reason = reason;
+    guard->refused = true;
+}
+
+int authorizeReading(void *context, int action, const char *third, const char *fourth, const char *,
                      const char *)
 {
     auto *guard = static_cast<ReadOnlyGuard *>(context);
@@ -28,25 +74,38 @@ int authorizeReading(void *context, int action, const char *, const char *fourth
         ++guard->selects;
         return SQLITE_OK;
     case SQLITE_READ:
-        return SQLITE_OK;
-    case SQLITE_FUNCTION:
-        if (fourth)
-            guard->functions.append(QString::fromUtf8(fourth));
-        return SQLITE_OK;
     case SQLITE_RECURSIVE:
         return SQLITE_OK;
+    case SQLITE_FUNCTION: {
+        const QString name = QString::fromUtf8(fourth ? fourth : "");
+        if (!isAllowedInQueries(name)) {
+            refuse(guard, functionRefused(name));
+            return SQLITE_DENY;
+        }
+        guard->functions.append(name);
+        return SQLITE_OK;
+    }
+    case SQLITE_UPDATE:
+        // Naming a table-valued function (pragma_table_info, json_each) makes the engine check
+        // an update of the schema table's columns while it builds the function's table in
+        // memory; the file is not touched, and a statement that would write anything is still
+        // refused below as not read-only.
+        if (third && qstrcmp(third, "sqlite_master") == 0)
+            return SQLITE_OK;
+        refuse(guard, onlyReading);
+        return SQLITE_DENY;
+    case SQLITE_PRAGMA: {
+        const QString name = QString::fromUtf8(third ? third : "").toLower();
+        if (readingPragmas().contains(name))
+            return SQLITE_OK;
+        refuse(guard, pragmaRefused(name));
+        return SQLITE_DENY;
+    }
     default:
-        guard->refused = true;
+        refuse(guard, onlyReading);
         return SQLITE_DENY;
     }
 }
-
-const QString onlyOneQuery
-    = u"Выполняется только один запрос SELECT: после «;» стоит ещё один оператор. Запрос не "
-      u"выполнен, база данных не изменилась."_s;
-const QString onlyReading
-    = u"Выполняется только запрос SELECT, который читает данные: этот оператор изменил бы "
-      u"базу данных или настройки подключения. Он не выполнен, база данных не изменилась."_s;
 
 struct Prepared
 {
@@ -70,7 +129,9 @@ Result<Prepared> prepareReading(sqlite3 *db, const QString &sql)
     prepared.statement.reset(raw);
     QString failure;
     if (rc != SQLITE_OK) {
-        failure = prepared.guard.refused ? onlyReading : QString::fromUtf8(sqlite3_errmsg(db));
+        failure = prepared.guard.refused
+            ? prepared.guard.reason
+            : russianEngineMessage(QString::fromUtf8(sqlite3_errmsg(db)));
     } else if (!raw) {
         failure = u"Текст запроса пуст."_s;
     } else {
@@ -136,8 +197,13 @@ struct Editable
 
 // A query whose every column comes straight from one table row can write each record back to
 // exactly that row; the row's identity is put in front of the select list to know which.
-Result<Editable> makeEditable(sqlite3 *db, const QString &sql, const Prepared &prepared)
+Result<Editable> makeEditable(sqlite3 *db, const QString &typed, const QString &sql,
+                              const Prepared &prepared)
 {
+    // What the user typed names the reason (DISTINCT), not what the translation made of it
+    // (a grouping).
+    if (const QString obstacle = plainSelectObstacle(tokenizeSql(typed)); !obstacle.isEmpty())
+        return makeError(obstacle);
     const QList<SqlToken> tokens = tokenizeSql(sql);
     if (const QString obstacle = plainSelectObstacle(tokens); !obstacle.isEmpty())
         return makeError(obstacle);
@@ -157,15 +223,15 @@ Result<Editable> makeEditable(sqlite3 *db, const QString &sql, const Prepared &p
         const ColumnOrigin origin = columnOrigin(statement, i);
         const QString name = engineText(sqlite3_column_name16(statement, i));
         if (origin.table.isEmpty() || origin.column.isEmpty())
-            return makeError(u"столбец «%1» вычисляется, а не берётся из таблицы"_s.arg(name));
+            return makeError(u"поле «%1» вычисляется, а не берётся из таблицы"_s.arg(name));
         if (origin.database != u"main"_s)
-            return makeError(u"столбец «%1» берётся не из базы данных группы"_s.arg(name));
+            return makeError(u"поле «%1» берётся не из базы данных группы"_s.arg(name));
         if (editable.table.isEmpty())
             editable.table = origin.table;
         else if (origin.table != editable.table)
-            return makeError(u"столбцы берутся из разных таблиц"_s);
+            return makeError(u"поля берутся из разных таблиц"_s);
         if (editable.sourceColumns.contains(origin.column, Qt::CaseInsensitive))
-            return makeError(u"столбец «%1» выбран дважды"_s.arg(origin.column));
+            return makeError(u"поле «%1» выбрано дважды"_s.arg(origin.column));
         editable.sourceColumns.append(origin.column);
     }
 
@@ -226,8 +292,13 @@ Status QueryDataset::open()
     if (!connection)
         return connection.error();
     sqlite3 *db = (*connection)->handle();
+    ReadGuard guard(db, readMonitor(), memoryLimit());
 
-    Result<QString> translated = translateAccessSql(sql());
+    const QString typed = sql();
+    const Result<QSet<QString>> currency = currencyColumns(db);
+    if (!currency)
+        return currency.error();
+    Result<QString> translated = translateAccessSql(typed, *currency);
     if (!translated)
         return translated.error();
     Result<Prepared> prepared = prepareReading(db, *translated);
@@ -235,7 +306,7 @@ Status QueryDataset::open()
         return prepared.error();
 
     Snapshot snapshot;
-    Result<Editable> editable = makeEditable(db, *translated, *prepared);
+    Result<Editable> editable = makeEditable(db, typed, *translated, *prepared);
     sqlite3_stmt *statement = prepared->statement.get();
     int offset = 0;
     if (editable) {
@@ -247,7 +318,7 @@ Status QueryDataset::open()
         snapshot.stableKey = ::hasStableKey(db, editable->table);
     } else {
         snapshot.readOnlyReason
-            = u"Результат запроса можно только читать: %1."_s.arg(editable.errorMessage());
+            = u"Этот результат можно только просматривать: %1."_s.arg(editable.errorMessage());
     }
 
     const int count = sqlite3_column_count(statement) - offset;
@@ -255,17 +326,25 @@ Status QueryDataset::open()
         snapshot.fields.append({engineText(sqlite3_column_name16(statement, i + offset)),
                                 engineText(sqlite3_column_decltype16(statement, i + offset))});
     }
-    int rc = sqlite3_step(statement);
-    for (; rc == SQLITE_ROW; rc = sqlite3_step(statement)) {
-        if (offset)
-            snapshot.keys.append({columnValue(statement, 0)});
-        Record values;
-        values.reserve(count);
-        for (int i = 0; i < count; ++i)
-            values.append(columnValue(statement, i + offset));
-        snapshot.rows.append(std::move(values));
+    snapshot.store = RecordStore(offset + count);
+    const int rc = snapshot.store.fill(statement, 0, {1, [&guard](int rows, std::size_t bytes) {
+                                                          return guard.setRead(rows, qint64(bytes));
+                                                      }});
+    QString failure;
+    if (guard.overLimit()) {
+        failure = u"Запрос остановлен: его результат занял бы больше %1 МБ памяти — столько "
+                  u"программа отводит на один результат. Результата нет, файл базы данных не "
+                  u"изменился. Сузьте условие в поле WHERE или выберите меньше полей."_s.arg(
+                      guard.memoryLimit() >> 20);
+    } else if (guard.stoppedByUser()) {
+        failure = u"Запрос прерван по вашей команде (прочитано записей: %1). Результата нет, файл "
+                  u"базы данных не изменился."_s.arg(guard.records());
+    } else if (rc == SQLITE_NOMEM) {
+        // The store's own limits leave no message with the engine.
+        failure = readFailure(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+    } else if (rc != SQLITE_DONE) {
+        failure = readFailure(rc, QString::fromUtf8(sqlite3_errmsg(db)));
     }
-    const QString failure = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db));
     // The statements end here, and with them the read lock.
     prepared->statement.reset();
     if (editable)

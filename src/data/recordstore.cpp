@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/recordstore.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -14,6 +16,54 @@ constexpr std::size_t compactAbove = 64 * 1024;
 bool carriesBytes(RecordStore::Type type)
 {
     return type == RecordStore::Type::Text || type == RecordStore::Type::Blob;
+}
+
+// Text that is not well-formed UTF-8, or holds a character the engine would replace, decoded by
+// the engine itself: it mends such bytes its own way, and the datasets show text as it does.
+QString engineDecoded(QByteArrayView bytes)
+{
+    struct Decoder
+    {
+        sqlite3 *db = nullptr;
+        sqlite3_stmt *statement = nullptr;
+        Decoder()
+        {
+            sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+            sqlite3_prepare_v2(db, "SELECT ?1", -1, &statement, nullptr);
+        }
+        ~Decoder()
+        {
+            sqlite3_finalize(statement);
+            sqlite3_close_v2(db);
+        }
+        Decoder(const Decoder &) = delete;
+        Decoder &operator=(const Decoder &) = delete;
+    };
+    thread_local Decoder decoder;
+    if (!decoder.statement || bytes.size() > std::numeric_limits<int>::max())
+        return QString::fromUtf8(bytes);
+    sqlite3_bind_text(decoder.statement, 1, bytes.data(), int(bytes.size()), SQLITE_STATIC);
+    QString text;
+    if (sqlite3_step(decoder.statement) == SQLITE_ROW) {
+        const void *utf16 = sqlite3_column_text16(decoder.statement, 0);
+        text = QString(static_cast<const QChar *>(utf16),
+                       sqlite3_column_bytes16(decoder.statement, 0) / 2);
+    }
+    sqlite3_reset(decoder.statement);
+    sqlite3_clear_bindings(decoder.statement);
+    return text;
+}
+
+QString decoded(QByteArrayView bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    // Qt marks what it could not decode with U+FFFD; for well-formed text without U+FFFD, U+FFFE
+    // and U+FFFF both decodings agree.
+    for (const QChar c : std::as_const(text)) {
+        if (c.unicode() >= 0xfffd)
+            return engineDecoded(bytes);
+    }
+    return text;
 }
 
 } // namespace
@@ -123,14 +173,26 @@ bool RecordStore::appendRow(sqlite3_stmt *statement, int firstColumn)
     return true;
 }
 
-int RecordStore::fill(sqlite3_stmt *statement, int firstColumn)
+int RecordStore::fill(sqlite3_stmt *statement, int firstColumn, const FillProgress &progress)
 {
+    const int every = progress.report ? std::max(progress.every, 1) : 0;
+    int untilReport = every;
     int rc = sqlite3_step(statement);
     for (; rc == SQLITE_ROW; rc = sqlite3_step(statement)) {
         if (!appendRow(statement, firstColumn))
             return SQLITE_NOMEM;
+        if (every && --untilReport == 0) {
+            untilReport = every;
+            if (!progress.report(m_rows, memoryUsed()))
+                return SQLITE_INTERRUPT;
+        }
     }
     return rc;
+}
+
+int RecordStore::fill(sqlite3_stmt *statement, int firstColumn)
+{
+    return fill(statement, firstColumn, FillProgress());
 }
 
 RecordStore::Type RecordStore::type(int row, int column) const
@@ -167,7 +229,7 @@ QVariant RecordStore::value(int row, int column) const
     case Type::Real:
         return real(row, column);
     case Type::Text:
-        return QString::fromUtf8(bytes(row, column));
+        return decoded(bytes(row, column));
     case Type::Blob:
         return bytes(row, column).toByteArray();
     }
@@ -183,63 +245,103 @@ QList<QVariant> RecordStore::record(int row) const
     return values;
 }
 
-bool RecordStore::putValue(int row, int column, const QVariant &value)
+RecordStore::Cell RecordStore::encode(const QVariant &value)
+{
+    Cell cell;
+    if (!value.isValid() || value.isNull())
+        return cell;
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+        cell.type = Type::Integer;
+        cell.bits = std::uint64_t(value.toLongLong());
+        break;
+    case QMetaType::Double:
+        cell.type = Type::Real;
+        cell.bits = std::bit_cast<std::uint64_t>(value.toDouble());
+        break;
+    case QMetaType::QByteArray:
+        cell.type = Type::Blob;
+        cell.bytes = value.toByteArray();
+        break;
+    default:
+        cell.type = Type::Text;
+        cell.bytes = value.toString().toUtf8();
+        break;
+    }
+    return cell;
+}
+
+std::vector<RecordStore::Cell> RecordStore::encode(const QList<QVariant> &values)
+{
+    std::vector<Cell> cells;
+    cells.reserve(std::size_t(values.size()));
+    for (const QVariant &value : values)
+        cells.push_back(encode(value));
+    return cells;
+}
+
+bool RecordStore::fits(const std::vector<Cell> &cells) const
+{
+    for (std::size_t c = 0; c < cells.size() && c < m_columns.size(); ++c) {
+        if (std::size_t(cells[c].bytes.size()) > bufferLimit - m_columns[c].data.size())
+            return false;
+    }
+    return true;
+}
+
+void RecordStore::putCell(int row, int column, const Cell &cell)
 {
     Column &c = m_columns[std::size_t(column)];
     const std::size_t at = std::size_t(row);
-    Type type = Type::Null;
-    std::uint64_t bits = 0;
-    QByteArray bytes;
-    if (value.isValid() && !value.isNull()) {
-        switch (value.typeId()) {
-        case QMetaType::LongLong:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Bool:
-            type = Type::Integer;
-            bits = std::uint64_t(value.toLongLong());
-            break;
-        case QMetaType::Double:
-            type = Type::Real;
-            bits = std::bit_cast<std::uint64_t>(value.toDouble());
-            break;
-        case QMetaType::QByteArray:
-            type = Type::Blob;
-            bytes = value.toByteArray();
-            break;
-        default:
-            type = Type::Text;
-            bytes = value.toString().toUtf8();
-            break;
-        }
-    }
     std::uint32_t offset = 0;
-    if (carriesBytes(type)
-        && !appendBytes(c, bytes.constData(), std::size_t(bytes.size()), &offset))
-        return false;
+    if (carriesBytes(cell.type))
+        appendBytes(c, cell.bytes.constData(), std::size_t(cell.bytes.size()), &offset);
     if (carriesBytes(c.type[at]))
         c.unused += c.second[at];
-    c.type[at] = type;
-    if (carriesBytes(type)) {
+    c.type[at] = cell.type;
+    if (carriesBytes(cell.type)) {
         c.first[at] = offset;
-        c.second[at] = std::uint32_t(bytes.size());
+        c.second[at] = std::uint32_t(cell.bytes.size());
     } else {
-        put64(c, row, bits);
+        put64(c, row, cell.bits);
     }
-    return true;
 }
 
 bool RecordStore::setValue(int row, int column, const QVariant &value)
 {
-    if (!putValue(row, column, value))
+    std::vector<Cell> cells(std::size_t(column) + 1);
+    cells.back() = encode(value);
+    if (!fits(cells))
         return false;
+    putCell(row, column, cells.back());
     compact(m_columns[std::size_t(column)]);
     return true;
 }
 
+bool RecordStore::setRow(int row, const QList<QVariant> &values)
+{
+    const std::vector<Cell> cells = encode(values);
+    if (!fits(cells))
+        return false;
+    for (int column = 0; column < columnCount() && column < int(cells.size()); ++column) {
+        putCell(row, column, cells[std::size_t(column)]);
+        compact(m_columns[std::size_t(column)]);
+    }
+    return true;
+}
+
+bool RecordStore::canInsertRow(const QList<QVariant> &values) const
+{
+    return m_rows < std::numeric_limits<int>::max() && fits(encode(values));
+}
+
 bool RecordStore::insertRow(int row, const QList<QVariant> &values)
 {
-    if (m_rows == std::numeric_limits<int>::max())
+    const std::vector<Cell> cells = encode(values);
+    if (m_rows == std::numeric_limits<int>::max() || !fits(cells))
         return false;
     const std::size_t at = std::size_t(row);
     for (Column &column : m_columns) {
@@ -248,12 +350,8 @@ bool RecordStore::insertRow(int row, const QList<QVariant> &values)
         column.type.insert(column.type.begin() + qsizetype(at), Type::Null);
     }
     ++m_rows;
-    for (int column = 0; column < columnCount() && column < values.size(); ++column) {
-        if (!putValue(row, column, values.at(column))) {
-            removeRow(row);
-            return false;
-        }
-    }
+    for (int column = 0; column < columnCount() && column < int(cells.size()); ++column)
+        putCell(row, column, cells[std::size_t(column)]);
     return true;
 }
 

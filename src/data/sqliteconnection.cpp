@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/sqliteconnection.h"
 
 #include "data/accessdialect.h"
@@ -6,7 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -129,14 +135,32 @@ Result<std::unique_ptr<SqliteConnection>> SqliteConnection::openFile(const QStri
         return makeError(u"Файл базы данных %1 — папка, а не файл."_s.arg(shown));
 
     // The engine would take an empty file for a new database and report a foreign one only at
-    // the first read; the header says at once what the file is.
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return makeError(
-            u"Не удаётся прочитать файл базы данных %1: %2."_s.arg(shown, file.errorString()));
+    // the first read; the header says at once what the file is. Opening without waiting and
+    // asking the opened file what it is keeps a named pipe or a device, which would make the
+    // engine wait for ever, from being read at all.
+    const QString notAFile
+        = u"Файл базы данных %1 — не обычный файл (а, например, канал, сокет или устройство), и "
+          u"программа его не открывает. Укажите обычный файл базы данных."_s.arg(shown);
+    const QByteArray encoded = QFile::encodeName(filePath);
+    struct stat status
+    {
+    };
+    if (::stat(encoded.constData(), &status) == 0 && !S_ISREG(status.st_mode))
+        return makeError(notAFile);
+    const int fd = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return makeError(u"Не удаётся прочитать файл базы данных %1: %2."_s.arg(
+            shown, QString::fromLocal8Bit(std::strerror(errno))));
     }
-    const QByteArray head = file.read(100);
-    file.close();
+    // The name may have been given to something else meanwhile.
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return makeError(notAFile);
+    }
+    QByteArray head(100, '\0');
+    const ssize_t got = ::read(fd, head.data(), head.size());
+    ::close(fd);
+    head.truncate(got < 0 ? 0 : got);
     switch (fileKind(head)) {
     case FileKind::Sqlite:
         break;
@@ -164,6 +188,8 @@ Result<std::unique_ptr<SqliteConnection>> SqliteConnection::openFile(const QStri
     // the messages tell apart.
     sqlite3_extended_result_codes(handle.get(), 1);
     sqlite3_busy_timeout(handle.get(), busyTimeoutMs);
+    // fts3_tokenizer() hands out and takes raw pointers: off on every connection.
+    sqlite3_db_config(handle.get(), SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
 
     // Reading the schema now finds a damaged file at opening; the statement ends at once, so no
     // lock stays behind.

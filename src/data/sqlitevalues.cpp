@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/sqlitevalues.h"
 
+#include "data/enginemessages.h"
 #include "data/sqltext.h"
 
 #include <QRegularExpression>
@@ -131,7 +133,7 @@ QString readFailure(int code, const QString &engineMessage)
         return u"Данные не прочитаны: система не смогла прочитать файл базы данных (ошибка "
                u"ввода-вывода)."_s;
     default:
-        return engineMessage;
+        return russianEngineMessage(engineMessage);
     }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What the datasets share about talking to the engine: values in and out of statements, and the
@@ -53,7 +54,7 @@ struct TableColumn
 };
 
 // Why reading the file failed, for the user: a busy file is said to be busy, not that the data
-// are wrong; what the engine says about the statement itself is passed on as it stands.
+// are wrong; what the engine says about the statement itself is said in Russian, its text kept.
 QString readFailure(int code, const QString &engineMessage);
 
 // The columns of a table or view of the main database, or nothing when there is none of that

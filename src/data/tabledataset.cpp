@@ -1,4 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/dataset.h"
+#include "data/readguard.h"
 #include "data/sqliteconnection.h"
 #include "data/sqlitevalues.h"
 #include "data/sqltext.h"
@@ -25,6 +27,9 @@ Status TableDataset::open()
     if (!connection)
         return connection.error();
     sqlite3 *db = (*connection)->handle();
+    // A list may be a view over a join too large to read: it can be stopped, and is stopped
+    // before it fills the memory.
+    ReadGuard guard(db, readMonitor(), memoryLimit());
 
     bool isView = false;
     const Result<std::optional<QList<TableColumn>>> shape = tableColumns(db, m_tableName, &isView);
@@ -73,18 +78,33 @@ Status TableDataset::open()
     {
         // The statement ends before open returns, and with it the read lock.
         Statement select(db, sql);
-        const int offset = alias.isEmpty() ? 0 : 1;
-        int rc = select.step();
-        for (; rc == SQLITE_ROW; rc = select.step()) {
-            if (offset)
-                snapshot.keys.append({columnValue(select.get(), 0)});
-            Record values;
-            for (int i = 0; i < snapshot.sourceColumns.size(); ++i)
-                values.append(columnValue(select.get(), i + offset));
-            snapshot.rows.append(std::move(values));
+        snapshot.store = RecordStore(int(selected.size()));
+        int rc = select.code();
+        if (rc == SQLITE_OK) {
+            rc = snapshot.store.fill(select.get(), 0, {1, [&guard](int rows, std::size_t bytes) {
+                                                           return guard.setRead(rows,
+                                                                                qint64(bytes));
+                                                       }});
         }
-        if (rc != SQLITE_DONE)
-            return makeError(prefixed(readFailure(rc, select.message())));
+        if (guard.overLimit()) {
+            return makeError(prefixed(
+                u"Список «%1» не прочитан: он занял бы больше %2 МБ памяти — столько программа "
+                u"отводит на один список. Список остался пустым, файл базы данных не "
+                u"изменился."_s.arg(m_tableName)
+                    .arg(guard.memoryLimit() >> 20)));
+        }
+        if (guard.stoppedByUser()) {
+            return makeError(prefixed(
+                u"Чтение списка «%1» прервано по вашей команде (прочитано записей: %2). Список "
+                u"остался пустым, файл базы данных не изменился."_s.arg(m_tableName)
+                    .arg(guard.records())));
+        }
+        if (rc != SQLITE_DONE) {
+            // The store's own limits leave no message with the engine.
+            const QString message
+                = rc == SQLITE_NOMEM ? QString::fromUtf8(sqlite3_errstr(rc)) : select.message();
+            return makeError(prefixed(readFailure(rc, message)));
+        }
     }
 
     snapshot.tableName = m_tableName;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/Unit10.h"
 
 #include "data/countparser.h"
@@ -14,6 +15,7 @@
 #include "ui/dbgrid.h"
 #include "ui/dbnavigator.h"
 #include "ui/labelededit.h"
+#include "ui/querybusybox.h"
 #include "ui/speedbutton.h"
 #include "ui/textlabel.h"
 
@@ -50,6 +52,8 @@ TForm10::TForm10() : TFormBase(windowChrome(10))
     ADOQuery1 = createQueryDataset(this);
     DataSource1 = named(new DatasetModel(this), u"DataSource1"_s);
     DataSource1->setDataset(ADOQuery1);
+    m_busyBox = std::make_unique<QueryBusyBox>(this);
+    ADOQuery1->setReadMonitor(m_busyBox.get());
 
     const QFont back = designFont(u"Comic Sans MS"_s, 21, FontStyle::Bold);
     const QFont heading = designFont(u"Agra"_s, 21, FontStyle::Bold);
@@ -132,8 +136,13 @@ void TForm10::BitBtn1Click()
         return;
     }
     // An edit left in the last result is written before that result is closed, not dropped.
-    if (const Status posted = DBGrid1->post(); !posted)
-        throw Failure(Failure::databaseError, posted.errorMessage());
+    if (const Status posted = DBGrid1->post(); !posted) {
+        throw Failure(Failure::databaseError,
+                      posted.errorMessage()
+                          + u" Новый запрос не выполнен, пока изменение в таблице результата не "
+                            u"сохранено: исправьте его или отмените клавишей Esc в таблице "
+                            u"результата, затем снова нажмите «выполнить»."_s);
+    }
     ADOQuery1->close();
     ADOQuery1->clearSql();
     ADOQuery1->addSqlLine(u"SELECT "_s + LabeledEdit1->text());

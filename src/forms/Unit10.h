@@ -1,12 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "ui/formbase.h"
+
+#include <memory>
 
 class BitBtn;
 class DatasetModel;
 class DBGrid;
 class DBNavigator;
 class LabeledEdit;
+class QueryBusyBox;
 class QueryDataset;
 class SpeedButton;
 class TextLabel;
@@ -47,6 +51,9 @@ private:
 
     // One formatting step of a result column: centred title in Arial 12 pt, centred cells.
     void formatColumn(int index, int width);
+
+    // Shown while a dataset of this window reads for long, to stop it.
+    std::unique_ptr<QueryBusyBox> m_busyBox;
 };
 
 extern TForm10 *Form10;

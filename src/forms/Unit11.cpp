@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/Unit11.h"
 
 #include "data/dataset.h"
@@ -10,6 +11,7 @@
 #include "ui/bitbtn.h"
 #include "ui/colours.h"
 #include "ui/dbgrid.h"
+#include "ui/querybusybox.h"
 #include "ui/slideanimation.h"
 #include "ui/speedbutton.h"
 #include "ui/textlabel.h"
@@ -84,6 +86,9 @@ TForm11::TForm11() : TFormBase(windowChrome(11))
     DataSource2 = makeSource(u"DataSource2"_s, ADOTable2, this);
     DataSource3 = makeSource(u"DataSource3"_s, ADOTable3, this);
     DataSource4 = makeSource(u"DataSource4"_s, ADOTable4, this);
+    m_busyBox = std::make_unique<QueryBusyBox>(this);
+    for (TableDataset *table : {ADOTable1, ADOTable2, ADOTable3, ADOTable4})
+        table->setReadMonitor(m_busyBox.get());
 
     const QFont back = designFont(u"Comic Sans MS"_s, 21, FontStyle::Bold);
     const QFont heading = designFont(u"Agra"_s, 21, FontStyle::Bold);

@@ -1,10 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "ui/formbase.h"
 
+#include <memory>
+
 class BitBtn;
 class DatasetModel;
 class DBGrid;
+class QueryBusyBox;
 class SpeedButton;
 class TableDataset;
 class TextLabel;
@@ -55,6 +59,9 @@ private:
     void BitBtn2Click();
     void BitBtn3Click();
     void BitBtn4Click();
+
+    // Shown while a dataset of this window reads for long, to stop it.
+    std::unique_ptr<QueryBusyBox> m_busyBox;
 };
 
 extern TForm11 *Form11;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/memo.h"
 
 Memo::Memo(QWidget *parent, const QRect &geometry, const QStringList &lines, const QFont &font)

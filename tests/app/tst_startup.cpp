@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up as the program does it: the eleven windows are created, the four lists open while the
 // group lists window is made, and every list that cannot open is reported in its own box before
 // the main window is shown.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Access SQL the group types, run on the group's own Access file brought over by
 // group305-import, beside the answer Access gives for it.
 
@@ -45,7 +46,12 @@ struct Answer
 Answer run(sqlite3 *db, const QString &typed)
 {
     Answer answer;
-    const Result<QString> translated = translateAccessSql(typed);
+    const Result<QSet<QString>> currency = currencyColumns(db);
+    if (!currency) {
+        answer.error = currency.errorMessage();
+        return answer;
+    }
+    const Result<QString> translated = translateAccessSql(typed, *currency);
     if (!translated) {
         answer.error = translated.errorMessage();
         return answer;
@@ -93,6 +99,7 @@ private Q_SLOTS:
     void answers();
     void refused_data();
     void refused();
+    void currencyColumnShownAsItIs();
     void expressionColumnsNamedAsAccessNamesThem();
     void dateAndNowAreTheLocalClock();
     void theFileStaysPlainForOtherTools();
@@ -118,11 +125,29 @@ void TestAccessDialect::initTestCase()
     QVERIFY(m_db);
     QVERIFY(installAccessDialect(m_db.get()).ok());
     // Texts that differ only in letter case, and Е beside Ё, which the group's lists lack.
-    const char *setup = "CREATE TABLE \"Проверка\" (x TEXT(255));"
-                        "CREATE TABLE \"Имена & #1# True\" (\"a Mod b\" TEXT, \"it's\" TEXT);"
-                        "INSERT INTO \"Имена & #1# True\" VALUES ('да', 'нет');"
-                        "INSERT INTO \"Проверка\" VALUES ('Велина'), ('велина'), ('ВЕЛИНА'),"
-                        " ('Ёж'), ('ёж'), ('Еж'), ('Жук'), ('ель'), ('Ёлка');";
+    const char *setup
+        = "CREATE TABLE \"Проверка\" (x TEXT(255));"
+          "CREATE TABLE \"Имена & #1# True\" (\"a Mod b\" TEXT, \"it's\" TEXT);"
+          "INSERT INTO \"Имена & #1# True\" VALUES ('да', 'нет');"
+          "INSERT INTO \"Проверка\" VALUES ('Велина'), ('велина'), ('ВЕЛИНА'),"
+          " ('Ёж'), ('ёж'), ('Еж'), ('Жук'), ('ель'), ('Ёлка');"
+          // Names as Access's General order sorts them: letters first, then
+          // marks (Ё is Е with one, Å is A with one), then letter case.
+          "CREATE TABLE \"Порядок\" (x TEXT(255));"
+          "INSERT INTO \"Порядок\" VALUES ('Федотов'), ('Ершов'), ('Zürich'),"
+          " ('Артемий'), ('Фёдоров'), ('Ёлкина'), ('Berlin'), ('Артём'), ('Århus'),"
+          " ('ёлкина'), ('Zurich'), ('Aarhus');"
+          "CREATE TABLE \"Числа\" (n INTEGER, t TEXT(20));"
+          "INSERT INTO \"Числа\" VALUES (2, 'первый'), (4, 'б'), (4, 'в'), (4, 'г'),"
+          " (5, 'д'), (5, 'е'), (7, 'ж'), (9, 'з'), (NULL, 'последний');"
+          // Currency amounts as the import writes them; binary sums miss them.
+          "CREATE TABLE \"Стипендии\" (Код INTEGER, Фамилия TEXT(50), Сумма CURRENCY);"
+          "INSERT INTO \"Стипендии\" VALUES (1, 'Колымова', 2350.75),"
+          " (2, 'Пасторен', 0.2), (3, 'Гловина', 1234.5678), (4, 'Ёлкина', -0.0001),"
+          " (5, 'Абрамова', 1.1), (6, 'Семёнова', NULL);"
+          "CREATE TABLE \"Копейки\" (Код INTEGER, Сумма CURRENCY, Доля DOUBLE);"
+          "INSERT INTO \"Копейки\" WITH RECURSIVE k(v) AS (SELECT 1 UNION ALL"
+          " SELECT v + 1 FROM k WHERE v < 10) SELECT v, 0.1, 0.1 FROM k;";
     QCOMPARE(sqlite3_exec(m_db.get(), setup, nullptr, nullptr, nullptr), SQLITE_OK);
 }
 
@@ -141,15 +166,15 @@ void TestAccessDialect::answers_data()
     QTest::newRow("< with Ё before Ж")
         << u"SELECT Фамилия FROM [305] WHERE Фамилия < 'ж' ORDER BY Фамилия"_s
         << u"Абрамова;Белов;Варенов;Гарипов;Гловина;Дмитриев;Ёлкина"_s;
-    QTest::newRow("ORDER BY puts Ё after Е")
+    QTest::newRow("ORDER BY takes Ё as Е")
         << u"SELECT Фамилия FROM [Список девочек] ORDER BY Фамилия"_s
         << u"Абрамова;Гловина;Ёлкина;Ибрагимова;Колымова;Орлова;Пасторен;Семёнова"_s;
     QTest::newRow("ORDER BY DESC")
         << u"SELECT UCase(x) FROM Проверка WHERE x LIKE '[её]%' ORDER BY x DESC"_s
-        << u"ЁЛКА;ЁЖ;ЁЖ;ЕЛЬ;ЕЖ"_s;
+        << u"ЕЛЬ;ЁЛКА;ЁЖ;ЁЖ;ЕЖ"_s;
     QTest::newRow("GROUP BY folds case")
         << u"SELECT UCase(x), Count(*) AS n FROM Проверка GROUP BY x ORDER BY x"_s
-        << u"ВЕЛИНА|3;ЕЖ|1;ЕЛЬ|1;ЁЖ|2;ЁЛКА|1;ЖУК|1"_s;
+        << u"ВЕЛИНА|3;ЕЖ|1;ЁЖ|2;ЁЛКА|1;ЕЛЬ|1;ЖУК|1"_s;
     QTest::newRow("DISTINCT folds case")
         << u"SELECT Count(*) FROM (SELECT DISTINCT x FROM Проверка)"_s << u"6"_s;
     QTest::newRow("DISTINCT with ORDER BY")
@@ -158,6 +183,42 @@ void TestAccessDialect::answers_data()
                                   << u"1994;1995"_s;
     QTest::newRow("Min and Max of texts")
         << u"SELECT Min(Фамилия), Max(Фамилия) FROM [305]"_s << u"Абрамова|Семёнова"_s;
+    QTest::newRow("ORDER BY: letters, then marks, then case")
+        << u"SELECT x FROM Порядок ORDER BY x"_s
+        << u"Aarhus;Århus;Berlin;Zurich;Zürich;Артём;Артемий;ёлкина;Ёлкина;Ершов;Фёдоров;Федотов"_s;
+    QTest::newRow("ORDER BY DESC reverses all three")
+        << u"SELECT x FROM Порядок WHERE x > 'Я' OR x < 'C' ORDER BY x DESC"_s
+        << u"Berlin;Århus;Aarhus"_s;
+    QTest::newRow("ORDER BY: small letters before capitals")
+        << u"SELECT x FROM Проверка WHERE x LIKE 'в%' OR x LIKE 'ё%' ORDER BY x"_s
+        << u"велина;Велина;ВЕЛИНА;ёж;Ёж;Ёлка"_s;
+    QTest::newRow("TOP: texts differing in case are tied")
+        << u"SELECT TOP 1 x FROM Проверка ORDER BY x"_s << u"велина;Велина;ВЕЛИНА"_s;
+    QTest::newRow("< takes Ё as Е") << u"SELECT Count(*) FROM Порядок WHERE x < 'Ем'"_s << u"9"_s;
+    QTest::newRow("Between with its bounds reversed")
+        << u"SELECT x FROM Порядок WHERE x BETWEEN 'Фея' AND 'Фа' ORDER BY x"_s
+        << u"Фёдоров;Федотов"_s;
+    QTest::newRow("Between of numbers reversed, and Not Between")
+        << u"SELECT (SELECT Count(*) FROM Числа WHERE n BETWEEN 5 AND 2 + 2),"
+           " (SELECT Count(*) FROM Числа WHERE n NOT BETWEEN 9 AND 4)"_s
+        << u"5|1"_s;
+    QTest::newRow("Between shown as a value")
+        << u"SELECT 3 BETWEEN 4 AND 1, 5 BETWEEN 4 AND 1"_s << u"-1|0"_s;
+    QTest::newRow("Between takes Ё as Е")
+        << u"SELECT x FROM Порядок WHERE x BETWEEN 'Фа' AND 'Фея' ORDER BY x"_s
+        << u"Фёдоров;Федотов"_s;
+    QTest::newRow("= ignores case, not the mark")
+        << u"SELECT (SELECT Count(*) FROM Порядок WHERE x = 'ЁЛКИНА'),"
+           " (SELECT Count(*) FROM Порядок WHERE x = 'Елкина')"_s
+        << u"2|0"_s;
+    QTest::newRow("GROUP BY and DISTINCT fold case only")
+        << u"SELECT (SELECT Count(*) FROM (SELECT x FROM Порядок GROUP BY x)),"
+           " (SELECT Count(*) FROM (SELECT DISTINCT x FROM Порядок))"_s
+        << u"11|11"_s;
+    QTest::newRow("Min and Max take Ё as Е")
+        << u"SELECT Min(x), Max(x) FROM Порядок WHERE x > 'Ж'"_s << u"Фёдоров|Федотов"_s;
+    QTest::newRow("LIKE range holds a letter with a mark")
+        << u"SELECT Count(*) FROM Порядок WHERE x LIKE '[a-b]%'"_s << u"3"_s;
     QTest::newRow("IN ignores case")
         << u"SELECT Count(*) FROM Проверка WHERE x IN ('велина', 'ЖУК')"_s << u"4"_s;
 
@@ -251,6 +312,49 @@ void TestAccessDialect::answers_data()
         << u"SELECT Format(#1995-01-02 13:02:03#, 'General Date'), Format(Староста, "
            "'Yes/No') FROM [305] WHERE Код = 6"_s
         << u"02.01.1995 13:02:03|Да"_s;
+    QTest::newRow("a date literal plus a time literal")
+        << u"SELECT #2024-09-01# + #08:30:00#, #08:30:00# + #2024-09-01#, #2024-09-01# + 1"_s
+        << u"2024-09-01 08:30:00|2024-09-01 08:30:00|2024-09-02"_s;
+    QTest::newRow("a time literal times a number")
+        << u"SELECT #12:00:00# * 2, 4 * #06:00:00#, #2024-09-01# / 2"_s << u"1|1|22768"_s;
+    QTest::newRow("texts still join with +")
+        << u"SELECT '2024-09-01' + '08:30:00'"_s << u"2024-09-0108:30:00"_s;
+    QTest::newRow("Xor") << u"SELECT True Xor False, True Xor True, 5 Xor 3, Null Xor True"_s
+                         << u"-1|0|6|NULL"_s;
+    QTest::newRow("Xor of comparisons in parentheses")
+        << u"SELECT (1 > 0) Xor (2 > 3), (SELECT Count(*) FROM Числа WHERE (n = 4) Xor (t = 'б'))"_s
+        << u"-1|2"_s;
+    QTest::newRow("DSum, DCount, DLookup, DAvg, DMin, DMax over one table")
+        << u"SELECT DSum('n', 'Числа'), DCount('*', 'Числа', 'n > 4'), DCount('n', 'Числа'),"
+           " DLookup('t', 'Числа', 'n = 9'), DAvg('n', 'Числа', \"t <> 'первый'\"),"
+           " DMin('t', 'Числа'), DMax('n', 'Числа', 'n < 7')"_s
+        << u"40|4|8|з|5.42857142857143|б|5"_s;
+    QTest::newRow("DLookup in WHERE, with Access's own forms inside")
+        << u"SELECT Код FROM 305 WHERE Год = DLookup(\"Год\", \"305\", \"Фамилия = 'ёлкина'\")"
+           " ORDER BY Код"_s
+        << u"4;9;14"_s;
+    QTest::newRow("DLookup with nothing found")
+        << u"SELECT Nz(DLookup('t', 'Числа', 'n = 100'), '-')"_s << u"-"_s;
+    QTest::newRow("Null in an In list matches nothing")
+        << u"SELECT 2 IN (1, Null), 2 NOT IN (1, Null), 1 IN (1, Null), 2 NOT IN (Null),"
+           " (SELECT Count(*) FROM Числа WHERE n NOT IN (4, Null))"_s
+        << u"0|-1|-1|-1|5"_s;
+    QTest::newRow("Trim, LTrim, RTrim take off blanks only")
+        << u"SELECT '[' & Trim('  a b  ') & ']', '[' & LTrim('  a ') & ']', '[' & RTrim(' a  ') & "
+           u"']',"
+           " Len(Trim(Chr(9) & 'a ')), Nz(Trim(Null), 'пусто')"_s
+        << u"[a b]|[a ]|[ a]|2|пусто"_s;
+    QTest::newRow("Rnd and String")
+        << u"SELECT Rnd() >= 0 AND Rnd() < 1, Rnd(-5) = Rnd(-5), Rnd(-5) <> Rnd(-6),"
+           " String(3, 'ab'), String(2, 65), Len(String(0, 'x'))"_s
+        << u"-1|-1|-1|aaa|AA|0"_s;
+    QTest::newRow("Format with a first day of the week")
+        << u"SELECT Format(1234.5, '0.0', 2), Format(#2024-09-01#, 'dd.mm.yyyy', 2, 1)"_s
+        << u"1234,5|01.09.2024"_s;
+    QTest::newRow("Round and Val at the edges")
+        << u"SELECT Round(1.5E+308, 2) = 1.5E+308, Round(-2.5E+20, 3) = -2.5E+20, Round(0.125, 2),"
+           " Val('1e-400'), Val('  -12,5')"_s
+        << u"-1|-1|0.12|0|-12"_s;
     QTest::newRow("Round to even")
         << u"SELECT Round(2.5), Round(3.5), Round(2.25, 1)"_s << u"2|4|2.2"_s;
     QTest::newRow("Format date")
@@ -261,6 +365,16 @@ void TestAccessDialect::answers_data()
         << u"SELECT Format(Стипендия, '0.00'), Format(1234.5, '#,##0.00'), Format(5, '000') "
            "FROM [305] WHERE Код = 2"_s
         << u"1500,50|1\u00a0234,50|005"_s;
+    QTest::newRow("Format Scientific")
+        << u"SELECT Format(37E+16, 'Scientific'), Format(-0.000123, 'Scientific'),"
+           " Format(0, 'Scientific'), Format(9.999, 'Scientific')"_s
+        << u"3,70E+17|-1,23E-04|0,00E+00|1,00E+01"_s;
+    QTest::newRow("Format sections") << u"SELECT Format(-1.5, '0.0;(0.0)'), Format(2, '0.0;(0.0)'),"
+                                        " Format(0, '0.0;(0.0);\"ноль\"'), Format(-3, '0')"_s
+                                     << u"(1,5)|2,0|ноль|-3"_s;
+    QTest::newRow("Format with quoted text")
+        << u"SELECT Format(5, '\"№ \"000'), Format(#1994-01-01#, 'yyyy \"год\"')"_s
+        << u"№ 005|1994 год"_s;
     QTest::newRow("Format long date")
         << u"SELECT Format(#1994-01-01#, 'Long Date')"_s << u"1 января 1994 г."_s;
 
@@ -334,6 +448,123 @@ void TestAccessDialect::answers_data()
     QTest::newRow("TOP") << u"SELECT TOP 3 Фамилия FROM [305] ORDER BY Год, Фамилия"_s
                          << u"Гарипов;Колымова;Семёнова"_s;
     QTest::newRow("TOP without ORDER BY") << u"SELECT TOP 2 Код FROM [305]"_s << u"1;2"_s;
+    // Names SQLite also knows mean what they mean in Access.
+    QTest::newRow("Log is the natural logarithm")
+        << u"SELECT Round(Log(100), 10), Log(1)"_s << u"4.605170186|0"_s;
+    QTest::newRow("Hex and Oct") << u"SELECT Hex(255), Hex('16'), Hex(-1), Oct(8), Oct(0)"_s
+                                 << u"FF|10|FFFFFFFF|10|0"_s;
+    QTest::newRow("Hex of Null is Null") << u"SELECT Nz(Hex(Null), 'пусто')"_s << u"пусто"_s;
+    QTest::newRow("Replace ignores case")
+        << u"SELECT Replace('Кот и КОТ, но не кит', 'кот', 'пёс')"_s << u"пёс и пёс, но не кит"_s;
+    QTest::newRow("Replace from a start, a number of times")
+        << u"SELECT Replace('abcabcabc', 'B', 'x', 2, 1)"_s << u"xcabcabc"_s;
+    QTest::newRow("Replace comparing binary")
+        << u"SELECT Replace('aAa', 'a', 'x', 1, -1, 0)"_s << u"xAx"_s;
+    QTest::newRow("Val reads &H and &O as Integer and Long")
+        << u"SELECT Val('&HFFFF'), Val('&HFFFFFFFF'), Val('&H10000'), Val('&O177777')"_s
+        << u"-1|-1|65536|-1"_s;
+    QTest::newRow("Abs Atn Sin Cos Tan Exp")
+        << u"SELECT Abs(-3), Abs('-2,5'), Atn(0), Sin(0), Cos(0), Tan(0), Exp(0)"_s
+        << u"3|2.5|0|0|1|0|1"_s;
+    QTest::newRow("CSng keeps the digits a Single shows")
+        << u"SELECT CSng(1.1), CSng('2,5'), CSng(16777217)"_s << u"1.1|2.5|16777216"_s;
+    QTest::newRow("CBool") << u"SELECT CBool(5), CBool(0), CBool('True'), CBool('0'), CBool(-0.5)"_s
+                           << u"-1|0|-1|0|-1"_s;
+    QTest::newRow("CCur rounds to four places")
+        << u"SELECT CCur(1.23456), CCur('7'), CCur('2,5')"_s << u"1.2346|7|2.5"_s;
+    QTest::newRow("Yes, No, On and Off")
+        << u"SELECT Yes, No, Off, (SELECT Count(*) FROM [305] WHERE Староста = On),"
+           " (SELECT Count(*) FROM [305] WHERE Староста = No)"_s
+        << u"-1|0|0|1|13"_s;
+    QTest::newRow("-- is minus minus")
+        << u"SELECT Код FROM [305] WHERE Год = 1996--1"_s << u"4;9;14"_s;
+
+    // More of Access's functions.
+    QTest::newRow("Weekday and DatePart with the first day of the week")
+        << u"SELECT Weekday(#2024-09-01#), Weekday(#2024-09-01#, 2), Weekday(#2024-09-02#, 2),"
+           " Weekday(#2024-09-01#, 0), DatePart('w', #2024-09-01#, 2),"
+           " DatePart('ww', #2024-01-07#), DatePart('ww', #2024-01-07#, 2)"_s
+        << u"1|7|1|7|7|2|1"_s;
+    QTest::newRow("IsNumeric and IsDate")
+        << u"SELECT IsNumeric('12,5'), IsNumeric('abc'), IsNumeric(Null), IsNumeric(7),"
+           " IsDate('2024-09-01'), IsDate('01.09.2024'), IsDate('31.02.2024'), IsDate(Null)"_s
+        << u"-1|0|0|-1|-1|-1|0|0"_s;
+    QTest::newRow("CDate, DateValue and TimeSerial")
+        << u"SELECT CDate('01.09.2024'), CDate('2024-09-01 08:30'), CDate(45536.5),"
+           " DateValue('2024-09-01 08:30:00'), TimeSerial(8, 30, 0), TimeSerial(0, 90, 0)"_s
+        << u"2024-09-01|2024-09-01 08:30:00|2024-09-01 12:00:00|2024-09-01|08:30:00|01:30:00"_s;
+    QTest::newRow("Choose and Switch")
+        << u"SELECT Choose(2, 'а', 'б', 'в'), Nz(Choose(4, 'а', 'б'), 'нет'),"
+           " Switch(1 > 2, 'x', 2 > 1, 'y'), Nz(Switch(False, 1), 'нет')"_s
+        << u"б|нет|y|нет"_s;
+    QTest::newRow("InStrRev")
+        << u"SELECT InStrRev('abcabc', 'b'), InStrRev('abcabc', 'B'), InStrRev('abcabc', 'b', 4),"
+           " InStrRev('abc', 'x'), InStrRev('abcabc', 'B', -1, 0)"_s
+        << u"5|5|2|0|0"_s;
+    QTest::newRow("StrComp")
+        << u"SELECT StrComp('абв', 'АБВ'), StrComp('абв', 'АБВ', 0), StrComp('Ёж', 'Еж'),"
+           " StrComp('а', 'б'), Nz(StrComp(Null, 'а'), 'пусто')"_s
+        << u"0|1|1|-1|пусто"_s;
+    QTest::newRow("MonthName and WeekdayName")
+        << u"SELECT MonthName(9), MonthName(9, True), WeekdayName(1), WeekdayName(1, True, 2)"_s
+        << u"Сентябрь|сен|воскресенье|Пн"_s;
+
+    // Currency is a count of ten-thousandths: sums, differences and products with whole
+    // numbers are exact; a Double column stays binary, as in Access.
+    QTest::newRow("Currency sum") << u"SELECT Sum(Сумма) FROM Стипендии"_s << u"3586.6177"_s;
+    QTest::newRow("Currency sum compared")
+        << u"SELECT Sum(Сумма) = 3586.6177, Sum(Сумма) >= 3586.6177 FROM Стипендии"_s << u"-1|-1"_s;
+    QTest::newRow("Currency sum in HAVING")
+        << u"SELECT Count(*) FROM Копейки HAVING Sum(Сумма) >= 1"_s << u"10"_s;
+    QTest::newRow("Currency sum joined to a text")
+        << u"SELECT 'Итого: ' & Sum(Сумма) FROM Копейки"_s << u"Итого: 1"_s;
+    QTest::newRow("Double sum stays binary") << u"SELECT Sum(Доля) >= 1 FROM Копейки"_s << u"0"_s;
+    QTest::newRow("Currency times a whole number")
+        << u"SELECT Фамилия FROM Стипендии WHERE Сумма * 3 = 0.6"_s << u"Пасторен"_s;
+    QTest::newRow("whole number times Currency, in the SELECT list")
+        << u"SELECT 3 * Сумма, Сумма * 2 + 1 FROM Стипендии WHERE Код = 2"_s << u"0.6|1.4"_s;
+    QTest::newRow("Currency plus and minus Currency")
+        << u"SELECT Фамилия FROM Стипендии WHERE Сумма + Сумма = 2.2 AND Сумма - CCur(0.1) = 1"_s
+        << u"Абрамова"_s;
+    QTest::newRow("Currency plus Currency, exact where doubles are not")
+        << u"SELECT Count(*) FROM Копейки WHERE Сумма + Сумма + Сумма = 0.3"_s << u"10"_s;
+    QTest::newRow("Double plus Double stays binary")
+        << u"SELECT Count(*) FROM Копейки WHERE Доля + Доля + Доля = 0.3"_s << u"0"_s;
+    QTest::newRow("Currency times Currency")
+        << u"SELECT Сумма * Сумма FROM Стипендии WHERE Код = 3"_s << u"1524157.6528"_s;
+    QTest::newRow("Currency column itself")
+        << u"SELECT Сумма, Стипендии.Сумма FROM Стипендии WHERE Код = 3"_s
+        << u"1234.5678|1234.5678"_s;
+    QTest::newRow("Currency sum per group")
+        << u"SELECT Код Mod 2, Sum(Сумма) FROM Стипендии GROUP BY Код Mod 2 ORDER BY 1"_s
+        << u"0|0.1999;1|3586.4178"_s;
+
+    // Access's aggregates beyond SQLite's.
+    QTest::newRow("First and Last take the first and last record, Null too")
+        << u"SELECT First(n), Last(n), First(t), Last(t) FROM Числа"_s
+        << u"2|NULL|первый|последний"_s;
+    QTest::newRow("variance and deviation of a sample and of the whole")
+        << u"SELECT VarP(n), StDevP(n), CLng(Var(n) * 7), Round(StDev(n), 12) FROM Числа"_s
+        << u"4|2|32|2.138089935299"_s;
+    QTest::newRow("deviation of one value")
+        << u"SELECT StDev(n), Var(n), StDevP(n), VarP(n) FROM Числа WHERE n = 9"_s
+        << u"NULL|NULL|0|0"_s;
+    QTest::newRow("First per group")
+        << u"SELECT n, First(t), Last(t), Count(*) FROM Числа WHERE n < 5 GROUP BY n ORDER BY n"_s
+        << u"2|первый|первый|1;4|б|г|3"_s;
+
+    QTest::newRow("a sum of many terms")
+        << u"SELECT 1"_s + QString(u" + 1"_s).repeated(299) << u"300"_s;
+    QTest::newRow("a sum of 1500 terms, inside a condition")
+        << u"SELECT Count(*) FROM Числа WHERE n + 0"_s + QString(u" - 1 + 1"_s).repeated(749)
+            + u" = 9"_s
+        << u"1"_s;
+    QTest::newRow("many texts joined")
+        << u"SELECT Len('a'"_s + QString(u" & 'a'"_s).repeated(499) + u')' << u"500"_s;
+    QTest::newRow("many texts joined, Null among them")
+        << u"SELECT Len(Null"_s + QString(u" & 'a' & Null"_s).repeated(200) + u')' << u"200"_s;
+    QTest::newRow("many terms with Mod and ^")
+        << u"SELECT 2 ^ 2"_s + QString(u" + 7 Mod 4"_s).repeated(199) << u"601"_s;
     QTest::newRow("TOP keeps ties")
         << u"SELECT Count(*) FROM (SELECT TOP 2 Фамилия FROM [305] ORDER BY Год)"_s << u"3"_s;
     QTest::newRow("TOP keeps ties, descending")
@@ -382,7 +613,36 @@ void TestAccessDialect::refused_data()
            "[Бюджетная форма] AS б ON д.Фамилия = б.Фамилия"_s;
     QTest::newRow("parentheses nested too deep")
         << u"SELECT "_s + QString(5000, u'(') + u'1' + QString(5000, u')');
-    QTest::newRow("unknown function") << u"SELECT DLookup('a', 'b')"_s;
+    QTest::newRow("unknown function") << u"SELECT NoSuchFunction('a', 'b')"_s;
+    QTest::newRow("DLookup over a table that is not there") << u"SELECT DLookup('a', 'b')"_s;
+    QTest::newRow("DSum with a criterion made while the query runs")
+        << u"SELECT DSum('n', 'Числа', 'n > ' & 3)"_s;
+    QTest::newRow("DCount with a broken criterion") << u"SELECT DCount('*', 'Числа', 'n >')"_s;
+    QTest::newRow("/* is no comment") << u"SELECT 6/*2*/3"_s;
+    QTest::newRow("a sum longer than the engine can nest")
+        << u"SELECT 1"_s + QString(u" + 1"_s).repeated(1600);
+    QTest::newRow("Xor beside a comparison")
+        << u"SELECT Count(*) FROM Числа WHERE n = 4 Xor t = 'б'"_s;
+    QTest::newRow("Xor beside And")
+        << u"SELECT Count(*) FROM Числа WHERE n = 4 And (t = 'б') Xor (n = 2)"_s;
+    QTest::newRow("no X'' literals in Access SQL") << u"SELECT X'41' FROM Числа"_s;
+    QTest::newRow("Val past a Double") << u"SELECT Val('1e400')"_s;
+    QTest::newRow("Format it does not know") << u"SELECT Format(37E+16, 'Scientifik')"_s;
+    QTest::newRow("Format with an exponent") << u"SELECT Format(1234, '0.00E+00')"_s;
+    QTest::newRow("Format with week parts") << u"SELECT Format(#2024-09-01#, 'ww')"_s;
+    QTest::newRow("Format with a/p") << u"SELECT Format(#08:30#, 'h:nn a/p')"_s;
+    QTest::newRow("Choose of Null") << u"SELECT Choose(Null, 1, 2)"_s;
+    QTest::newRow("Switch without a value") << u"SELECT Switch(True)"_s;
+    QTest::newRow("WeekdayName past Saturday") << u"SELECT WeekdayName(8)"_s;
+    QTest::newRow("MonthName past December") << u"SELECT MonthName(13)"_s;
+    QTest::newRow("CDate of no date") << u"SELECT CDate('завтра')"_s;
+    QTest::newRow("Weekday with no such first day") << u"SELECT Weekday(#2024-09-01#, 8)"_s;
+    QTest::newRow("Log of zero") << u"SELECT Log(0)"_s;
+    QTest::newRow("Hex past a Long") << u"SELECT Hex(4294967296)"_s;
+    QTest::newRow("Val past a Long") << u"SELECT Val('&H100000000')"_s;
+    QTest::newRow("CBool of a word") << u"SELECT CBool('может быть')"_s;
+    QTest::newRow("CCur past its range") << u"SELECT CCur(1E+16)"_s;
+    QTest::newRow("StDev of texts") << u"SELECT StDev(Фамилия) FROM [305]"_s;
     QTest::newRow("Year of no date") << u"SELECT Year(Фамилия) FROM [305]"_s;
     QTest::newRow("Mid from zero") << u"SELECT Mid(Фамилия, 0) FROM [305]"_s;
     QTest::newRow("CInt overflow") << u"SELECT CInt(40000)"_s;
@@ -400,6 +660,19 @@ void TestAccessDialect::refused()
     const Answer answer = run(m_db.get(), typed);
     QVERIFY2(!answer.ok, qPrintable(u"answered: "_s + answer.text));
     QVERIFY(!answer.error.isEmpty());
+}
+
+// A Currency column shown as it is stays a column of its table (the result stays editable);
+// in an expression it is computed on as Currency.
+void TestAccessDialect::currencyColumnShownAsItIs()
+{
+    const Answer answer = run(m_db.get(), u"SELECT Сумма, Сумма * 2, [Сумма] FROM Стипендии"_s);
+    QVERIFY2(answer.ok, qPrintable(answer.error));
+    QCOMPARE(answer.columns, (QStringList{u"Сумма"_s, u"Expr1000"_s, u"Сумма"_s}));
+    const Result<QString> translated
+        = translateAccessSql(u"SELECT Сумма FROM Стипендии"_s, {u"сумма"_s});
+    QVERIFY(translated);
+    QCOMPARE(translated->trimmed(), u"SELECT Сумма FROM Стипендии"_s);
 }
 
 void TestAccessDialect::expressionColumnsNamedAsAccessNamesThem()

@@ -1,4 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "data/accessdialectinternal.h"
+#include "data/allowedfunctions.h"
 #include "data/dataset.h"
+#include "data/readmonitor.h"
 #include "support/testdatabase.h"
 
 #include <QCryptographicHash>
@@ -7,9 +11,37 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString endless
+    = u"(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) SELECT x FROM c)"_s;
+
+// Asks to stop after a number of calls, as the user's «Прервать» would.
+class StoppingMonitor final : public ReadMonitor
+{
+public:
+    explicit StoppingMonitor(int callsBeforeStop) : callsBeforeStop(callsBeforeStop) { }
+    void readStarted() override { ++started; }
+    bool stopRequested(qsizetype recordsRead) override
+    {
+        lastRecords = recordsRead;
+        return ++calls >= callsBeforeStop;
+    }
+    void readFinished() override { ++finished; }
+
+    int started = 0;
+    int finished = 0;
+    int calls = 0;
+    qsizetype lastRecords = -1;
+    int callsBeforeStop;
+};
+
+} // namespace
 
 // The query of the query window: its text built line by line, one reading statement run as
 // typed, and its result editable only when each record is one row of one table.
@@ -21,11 +53,20 @@ private Q_SLOTS:
     void init();
     void textIsLinesWithBreaks();
     void runsTheQueryAsTyped();
-    void engineMessageUnchanged();
+    void valuesOfEveryKind_data();
+    void valuesOfEveryKind();
+    void engineMessageInRussian();
     void refusedStatements_data();
     void refusedStatements();
     void acceptedTails_data();
     void acceptedTails();
+    void functionAllowList_data();
+    void functionAllowList();
+    void allowedFunctionsAndPragmas_data();
+    void allowedFunctionsAndPragmas();
+    void monitorStopsAnEndlessQuery_data();
+    void monitorStopsAnEndlessQuery();
+    void memoryLimitStopsAHugeResult();
     void editability_data();
     void editability();
     void editedResultReachesTheRightRow();
@@ -95,7 +136,53 @@ void TestQueryDataset::runsTheQueryAsTyped()
     QCOMPARE(empty->recordCount(), 0);
 }
 
-void TestQueryDataset::engineMessageUnchanged()
+void TestQueryDataset::valuesOfEveryKind_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QVariant>("expected");
+
+    QTest::newRow("NULL") << u"NULL"_s << QVariant();
+    QTest::newRow("integer") << u"1996"_s << QVariant(qlonglong(1996));
+    QTest::newRow("smallest integer")
+        << u"-9223372036854775807 - 1"_s << QVariant(std::numeric_limits<qlonglong>::min());
+    QTest::newRow("real") << u"-2.5e-300"_s << QVariant(-2.5e-300);
+    QTest::newRow("whole real stays real") << u"3.0"_s << QVariant(3.0);
+    QTest::newRow("text") << u"'Ладия'"_s << QVariant(u"Ладия"_s);
+    QTest::newRow("empty text is not NULL") << u"''"_s << QVariant(QString(u""_s));
+    QTest::newRow("text with a NUL inside") << u"'а' || char(0) || 'б'"_s << QVariant(u"а\0б"_s);
+    QTest::newRow("blob") << u"x'00ff'"_s << QVariant("\x00\xff"_ba);
+    QTest::newRow("empty blob") << u"x''"_s << QVariant(QByteArray());
+}
+
+// Each value reads back as the kind the file holds, whether the result is editable (the row's
+// identity read in front of the fields) or only for viewing.
+void TestQueryDataset::valuesOfEveryKind()
+{
+    QFETCH(QString, expression);
+    QFETCH(QVariant, expected);
+
+    OtherProgram other(file());
+    QVERIFY(other.ok());
+    QVERIFY2(other.exec(u"CREATE TABLE kinds (before TEXT, v, after TEXT); INSERT INTO kinds "
+                        u"VALUES ('до', %1, 'после')"_s.arg(expression)),
+             qPrintable(other.message()));
+    for (const QString &select : {u"SELECT before, v, after FROM kinds"_s,
+                                  u"SELECT before, v, after FROM kinds UNION ALL SELECT 1, 2, 3 "
+                                  u"WHERE 0"_s}) {
+        const auto dataset = query({select});
+        const Status opened = dataset->open();
+        QVERIFY2(opened.ok(), qPrintable(opened.ok() ? QString() : opened.errorMessage()));
+        QCOMPARE(dataset->canModify(), !select.contains(u"UNION"_s));
+        QCOMPARE(dataset->recordCount(), 1);
+        const QVariant value = dataset->value(0, 1);
+        QCOMPARE(value.isValid(), expected.isValid());
+        QCOMPARE(value.typeId(), expected.typeId());
+        QCOMPARE(value, expected);
+        QCOMPARE(dataset->record(0), (Record{u"до"_s, expected, u"после"_s}));
+    }
+}
+
+void TestQueryDataset::engineMessageInRussian()
 {
     const auto dataset = query({u"SELECT Имя"_s, u"FROM \"305\""_s});
     QVERIFY(dataset->open().ok());
@@ -106,14 +193,29 @@ void TestQueryDataset::engineMessageUnchanged()
     dataset->addSqlLine(u"FROM нет_такой"_s);
     const Status opened = dataset->open();
     QVERIFY(!opened.ok());
-    QCOMPARE(opened.errorMessage(), u"no such table: нет_такой"_s);
+    QCOMPARE(opened.errorMessage(),
+             u"Таблица «нет_такой» не найдена в базе данных. Проверьте имя в поле FROM. "
+             u"(SQLite: no such table: нет_такой)"_s);
     QVERIFY(!dataset->isActive());
     QCOMPARE(dataset->recordCount(), 0);
     QCOMPARE(dataset->fieldCount(), 0);
 
     dataset->clearSql();
     dataset->addSqlLine(u"SELECT"_s);
-    QVERIFY(!dataset->open().ok());
+    const Status incomplete = dataset->open();
+    QVERIFY(!incomplete.ok());
+    QVERIFY2(incomplete.errorMessage().contains(u"Синтаксическая ошибка в запросе"_s)
+                 && incomplete.errorMessage().endsWith(u": syntax error)"_s),
+             qPrintable(incomplete.errorMessage()));
+
+    // A failure while the rows are read is said the same way.
+    dataset->clearSql();
+    dataset->addSqlLine(u"SELECT json(Имя)"_s);
+    dataset->addSqlLine(u"FROM \"305\""_s);
+    const Status stepped = dataset->open();
+    QVERIFY(!stepped.ok());
+    QCOMPARE(stepped.errorMessage(),
+             u"Текст, переданный функции JSON, — не правильный JSON. (SQLite: malformed JSON)"_s);
 }
 
 void TestQueryDataset::refusedStatements_data()
@@ -148,6 +250,15 @@ void TestQueryDataset::refusedStatements_data()
         << QStringList{u"SELECT Имя"_s,
                        u"FROM \"305\""_s + QChar(u'\0') + u"; DELETE FROM \"305\""_s}
         << u"нулевой символ"_s;
+    // Access SQL has no comments: -- is minus minus and /* a division followed by *.
+    QTest::newRow("no line comment after a semicolon")
+        << QStringList{u"SELECT Имя"_s, u"FROM \"305\""_s, u"WHERE Год>1995; -- две девочки"_s}
+        << second;
+    QTest::newRow("no block comment")
+        << QStringList{u"SELECT Имя"_s, u"FROM \"305\""_s, u"WHERE Год>1995 /* ; DELETE */"_s}
+        << u"Пропущено значение"_s;
+    QTest::newRow("no comment before SELECT")
+        << QStringList{u"/* c */ select Имя"_s, u"FROM \"305\""_s} << u"syntax error"_s;
     QTest::newRow("update") << QStringList{u"UPDATE \"305\" SET Имя = 'x'"_s} << notReading;
     QTest::newRow("delete") << QStringList{u"DELETE FROM \"305\""_s} << notReading;
     QTest::newRow("insert") << QStringList{u"INSERT INTO \"305\" (Имя) VALUES ('x')"_s}
@@ -157,7 +268,7 @@ void TestQueryDataset::refusedStatements_data()
     QTest::newRow("attach makes a file")
         << QStringList{u"ATTACH 'made.db' AS made"_s} << notReading;
     QTest::newRow("pragma changes the file")
-        << QStringList{u"PRAGMA journal_mode = WAL"_s} << notReading;
+        << QStringList{u"PRAGMA journal_mode = WAL"_s} << u"Команду PRAGMA journal_mode"_s;
     QTest::newRow("vacuum into") << QStringList{u"VACUUM INTO 'copy.db'"_s} << notReading;
     QTest::newRow("begin") << QStringList{u"BEGIN"_s} << notReading;
     QTest::newRow("write in a common table expression")
@@ -192,8 +303,6 @@ void TestQueryDataset::acceptedTails_data()
 
     QTest::newRow("semicolon") << u"WHERE Год>1995;"_s;
     QTest::newRow("semicolons and blanks") << u"WHERE Год>1995 ; ;  "_s;
-    QTest::newRow("line comment") << u"WHERE Год>1995; -- две девочки"_s;
-    QTest::newRow("block comment") << u"WHERE Год>1995 /* ; DELETE */"_s;
     QTest::newRow("semicolon in a literal") << u"WHERE Год>1995 AND Имя <> ';DROP'"_s;
 }
 
@@ -205,6 +314,137 @@ void TestQueryDataset::acceptedTails()
     const Status opened = dataset->open();
     QVERIFY2(opened.ok(), qPrintable(opened.ok() ? QString() : opened.errorMessage()));
     QCOMPARE(dataset->recordCount(), 2);
+}
+
+void TestQueryDataset::functionAllowList_data()
+{
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<bool>("allowed");
+
+    QTest::newRow("Access function, any case") << u"UCase"_s << true;
+    QTest::newRow("engine's LIKE") << u"LIKE"_s << true;
+    QTest::newRow("arrow operator") << u"->>"_s << true;
+    QTest::newRow("date") << u"strftime"_s << true;
+    for (const char *denied :
+         {"fts3_tokenizer", "load_extension", "readfile", "writefile", "edit", "fts5_source_id",
+          "sqlite_compileoption_get", "sqlite_offset", "changes", "total_changes",
+          "last_insert_rowid", "zipfile", "sqlite_dbpage", "unknown_function"})
+        QTest::newRow(denied) << QString::fromUtf8(denied) << false;
+}
+
+void TestQueryDataset::functionAllowList()
+{
+    QFETCH(QString, function);
+    QFETCH(bool, allowed);
+    QCOMPARE(isAllowedInQueries(function), allowed);
+    // Whatever the Access dialect registers is allowed with it, also what is added to it later.
+    for (const AccessDialect::FunctionEntry &entry : AccessDialect::functionEntries())
+        QVERIFY2(isAllowedInQueries(QString::fromUtf8(entry.name).toUpper()), entry.name);
+}
+
+void TestQueryDataset::allowedFunctionsAndPragmas_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("first"); // the first value of the first record
+
+    QTest::newRow("Access functions")
+        << QStringList{u"SELECT UCase(Mid(Имя, 1, 3)), Len(Имя), Nz(Null, 0)"_s, u"FROM 305"_s,
+                       u"WHERE Код = 1"_s}
+        << u"ВЕЛ"_s;
+    QTest::newRow("Access operators the translation turns into functions")
+        << QStringList{u"SELECT 7 Mod 3 & \"!\""_s, u"FROM 305"_s, u"WHERE Код = 1"_s} << u"1!"_s;
+    QTest::newRow("engine functions that compute")
+        << QStringList{u"SELECT upper(substr(Имя, 1, 1)) || abs(-2) || coalesce(NULL, 'x')"_s,
+                       u"FROM \"305\""_s, u"WHERE Код = 1"_s}
+        << u"В2x"_s;
+    QTest::newRow("aggregates") << QStringList{u"SELECT count(*), max(Год)"_s, u"FROM \"305\""_s}
+                                << u"5"_s;
+    QTest::newRow("like") << QStringList{u"SELECT Имя"_s, u"FROM \"305\""_s,
+                                         u"WHERE Имя LIKE 'Вел%'"_s}
+                          << u"Велина"_s;
+    QTest::newRow("table description")
+        << QStringList{u"SELECT name"_s, u"FROM pragma_table_info('305')"_s} << u"Код"_s;
+    QTest::newRow("index list") << QStringList{u"SELECT count(*)"_s,
+                                               u"FROM pragma_index_list('305')"_s}
+                                << u"0"_s;
+}
+
+void TestQueryDataset::allowedFunctionsAndPragmas()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, first);
+    const auto dataset = query(lines);
+    const Status opened = dataset->open();
+    QVERIFY2(opened.ok(), qPrintable(opened.ok() ? QString() : opened.errorMessage()));
+    QVERIFY(dataset->recordCount() > 0);
+    QCOMPARE(dataset->value(0, 0).toString(), first);
+}
+
+void TestQueryDataset::monitorStopsAnEndlessQuery_data()
+{
+    QTest::addColumn<QString>("select");
+    QTest::addColumn<int>("calls");
+    // One step that never returns: only the engine's own calls can stop it.
+    QTest::newRow("count of an endless recursion") << u"count(*)"_s << 200;
+    // Records without end: stopped between them as well.
+    QTest::newRow("endless records") << u"x"_s << 5000;
+}
+
+void TestQueryDataset::monitorStopsAnEndlessQuery()
+{
+    QFETCH(QString, select);
+    QFETCH(int, calls);
+
+    const QByteArray before = fileHash();
+    const auto dataset = query({u"SELECT "_s + select, u"FROM "_s + endless});
+    StoppingMonitor monitor(calls);
+    dataset->setReadMonitor(&monitor);
+    const Status opened = dataset->open();
+    QVERIFY(!opened.ok());
+    QVERIFY2(opened.errorMessage().startsWith(u"Запрос прерван по вашей команде"_s),
+             qPrintable(opened.errorMessage()));
+    QCOMPARE(monitor.calls, calls);
+    QCOMPARE(monitor.started, 1);
+    QCOMPARE(monitor.finished, 1);
+    QVERIFY(!dataset->isActive());
+    QCOMPARE(fileHash(), before);
+
+    // The same query object runs the next query as usual.
+    monitor.callsBeforeStop = std::numeric_limits<int>::max();
+    dataset->clearSql();
+    dataset->addSqlLine(u"SELECT Имя"_s);
+    dataset->addSqlLine(u"FROM \"305\""_s);
+    QVERIFY(dataset->open().ok());
+    QCOMPARE(dataset->recordCount(), 5);
+    QCOMPARE(monitor.started, 2);
+    QCOMPARE(monitor.finished, 2);
+    QVERIFY(monitor.lastRecords >= 0);
+}
+
+void TestQueryDataset::memoryLimitStopsAHugeResult()
+{
+    const QByteArray before = fileHash();
+    const auto dataset = query({u"SELECT x, 'строка подлиннее' AS t"_s, u"FROM "_s + endless});
+    dataset->setMemoryLimit(qint64(16) << 20);
+    const Status opened = dataset->open();
+    QVERIFY(!opened.ok());
+    QVERIFY2(opened.errorMessage().startsWith(
+                 u"Запрос остановлен: его результат занял бы больше 16 МБ памяти"_s),
+             qPrintable(opened.errorMessage()));
+    QVERIFY(!dataset->isActive());
+    QCOMPARE(fileHash(), before);
+
+    // Under the limit a result comes whole.
+    dataset->clearSql();
+    dataset->addSqlLine(u"SELECT x"_s);
+    dataset->addSqlLine(u"FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c "
+                        u"WHERE x < 10000) SELECT x FROM c)"_s);
+    const Status small = dataset->open();
+    QVERIFY2(small.ok(), qPrintable(small.ok() ? QString() : small.errorMessage()));
+    QCOMPARE(dataset->recordCount(), 10000);
+    // The default is what the machine allows, at most 1 GB.
+    QVERIFY(QueryDataset(u"q"_s).memoryLimit() <= qint64(1) << 30);
+    QVERIFY(QueryDataset(u"q"_s).memoryLimit() > qint64(16) << 20);
 }
 
 void TestQueryDataset::editability_data()
@@ -220,7 +460,7 @@ void TestQueryDataset::editability_data()
     QTest::newRow("table alias") << u"SELECT s.Имя FROM \"305\" AS s"_s << QString();
     QTest::newRow("column alias") << u"SELECT Имя AS Name FROM \"305\""_s << QString();
     QTest::newRow("ALL") << u"SELECT ALL Имя FROM \"305\""_s << QString();
-    QTest::newRow("lower case, comment") << u"/* c */ select Имя from \"305\""_s << QString();
+    QTest::newRow("lower case") << u"select Имя from \"305\""_s << QString();
     QTest::newRow("list of girls") << u"SELECT Фамилия, Пол FROM \"Список девочек\""_s << QString();
     QTest::newRow("function in WHERE")
         << u"SELECT Имя FROM \"305\" WHERE lower(Пол) = 'ж'"_s << QString();
@@ -238,7 +478,9 @@ void TestQueryDataset::editability_data()
     QTest::newRow("aggregate") << u"SELECT count(*) FROM \"305\""_s << u"итоговая функция"_s;
     QTest::newRow("aggregate beside a column")
         << u"SELECT Имя, max(Год) FROM \"305\""_s << u"итоговая функция"_s;
-    QTest::newRow("distinct") << u"SELECT DISTINCT Пол FROM \"305\""_s << u"DISTINCT|GROUP BY"_s;
+    // The translation groups by every column for DISTINCT; the reason names what was typed.
+    QTest::newRow("distinct") << u"SELECT DISTINCT Пол FROM \"305\""_s
+                              << u"в запросе есть DISTINCT"_s;
     QTest::newRow("group by") << u"SELECT Пол FROM \"305\" GROUP BY Пол"_s << u"GROUP BY"_s;
     QTest::newRow("join") << u"SELECT a.Имя FROM \"305\" a JOIN \"Список девочек\" b ON "
                              u"a.Фамилия = b.Фамилия"_s
@@ -273,7 +515,7 @@ void TestQueryDataset::editability()
     }
     QVERIFY(!dataset->canModify());
     const QString reason = dataset->readOnlyReason();
-    QVERIFY2(reason.startsWith(u"ADOQuery1: Результат запроса можно только читать: "_s),
+    QVERIFY2(reason.startsWith(u"ADOQuery1: Этот результат можно только просматривать: "_s),
              qPrintable(reason));
     if (obstacle != u"~"_s) {
         // Alternatives: the Access dialect may give the engine another form of the same query.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/recordstore.h"
 #include "data/sqlitevalues.h"
 
@@ -71,10 +72,16 @@ private Q_SLOTS:
     void everyCellOfManyRows_data();
     void everyCellOfManyRows();
     void textOfUtf16FileKeptAsUtf8();
+    void textDecodedAsTheEngineDecodesIt_data();
+    void textDecodedAsTheEngineDecodesIt();
     void failureEndsFillWithRowsSoFar();
+    void progressReported_data();
+    void progressReported();
+    void progressStopsTheReading();
     void storedKinds_data();
     void storedKinds();
     void editsMatchPlainRows();
+    void setRowSetsItsLeadingColumns();
     void rewrittenBytesGivenBack();
 };
 
@@ -169,6 +176,50 @@ void TestRecordStore::textOfUtf16FileKeptAsUtf8()
     QCOMPARE(store.value(1, 0), QVariant(u"ж"_s));
 }
 
+void TestRecordStore::textDecodedAsTheEngineDecodesIt_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    // Well-formed UTF-8, and bytes a file may hold all the same: another program can store any
+    // bytes as text.
+    QTest::newRow("Cyrillic") << "\xd0\x96\xd0\xb5"_ba;
+    QTest::newRow("outside the BMP") << "\xf0\x9f\x98\x80"_ba;
+    QTest::newRow("replacement character itself") << "a\xef\xbf\xbd"_ba;
+    QTest::newRow("noncharacter U+FFFE") << "\xef\xbf\xbe"_ba;
+    QTest::newRow("noncharacter U+FFFF") << "x\xef\xbf\xbfy"_ba;
+    QTest::newRow("stray byte") << "A\xff"
+                                   "B"_ba;
+    QTest::newRow("lone continuation byte") << "A\x80"_ba;
+    QTest::newRow("overlong slash") << "\xc0\xaf"_ba;
+    QTest::newRow("encoded surrogate") << "\xed\xa0\x80"_ba;
+    QTest::newRow("past U+10FFFF") << "\xf4\x90\x80\x80"_ba;
+    QTest::newRow("cut short") << "\xe2\x82"_ba;
+    QTest::newRow("cut short before ASCII") << "\xd0z"_ba;
+}
+
+void TestRecordStore::textDecodedAsTheEngineDecodesIt()
+{
+    QFETCH(QByteArray, bytes);
+    Memory db;
+    QVERIFY(db.exec("CREATE TABLE t (a TEXT)"));
+    StatementHandle insert = db.prepare("INSERT INTO t VALUES (?1)");
+    QVERIFY(insert);
+    sqlite3_bind_text(insert.get(), 1, bytes.constData(), int(bytes.size()), SQLITE_STATIC);
+    QCOMPARE(sqlite3_step(insert.get()), SQLITE_DONE);
+
+    StatementHandle select = db.prepare("SELECT a FROM t");
+    StatementHandle again = db.prepare("SELECT a FROM t");
+    QVERIFY(select && again);
+    RecordStore store(1);
+    QCOMPARE(store.fill(select.get()), SQLITE_DONE);
+    QCOMPARE(store.bytes(0, 0).toByteArray(), bytes);
+    QCOMPARE(sqlite3_step(again.get()), SQLITE_ROW);
+    // The engine's own decoding, which the datasets have always shown.
+    const QVariant expected = columnValue(again.get(), 0);
+    QCOMPARE(store.value(0, 0).typeId(), expected.typeId());
+    QCOMPARE(store.value(0, 0).toString(), expected.toString());
+}
+
 void TestRecordStore::failureEndsFillWithRowsSoFar()
 {
     Memory db;
@@ -182,6 +233,69 @@ void TestRecordStore::failureEndsFillWithRowsSoFar()
     QCOMPARE(store.rowCount(), 3);
     QCOMPARE(store.value(2, 0), QVariant(u"r3"_s));
     QCOMPARE(store.value(2, 1), QVariant(qlonglong(3)));
+}
+
+void TestRecordStore::progressReported_data()
+{
+    QTest::addColumn<int>("every");
+    QTest::addColumn<int>("reports");
+
+    QTest::newRow("each row") << 1 << 5000;
+    QTest::newRow("every 7 rows") << 7 << 714;
+    QTest::newRow("every 1000 rows, the last at the end") << 1000 << 5;
+    QTest::newRow("fewer rows than asked") << 6000 << 0;
+    QTest::newRow("zero taken as each row") << 0 << 5000;
+}
+
+void TestRecordStore::progressReported()
+{
+    QFETCH(int, every);
+    QFETCH(int, reports);
+    Memory db;
+    StatementHandle select = db.prepare(mixedRows);
+    QVERIFY(select);
+    RecordStore store(4);
+    QList<int> rowsSeen;
+    bool inStep = true;
+    std::size_t lastBytes = 0;
+    RecordStore::FillProgress progress;
+    progress.every = every;
+    progress.report = [&](int rows, std::size_t bytes) {
+        rowsSeen.append(rows);
+        // What is told is what the store holds at that moment.
+        inStep = inStep && rows == store.rowCount() && bytes == store.memoryUsed()
+            && bytes >= lastBytes && bytes > 0;
+        lastBytes = bytes;
+        return true;
+    };
+    QCOMPARE(store.fill(select.get(), 0, progress), SQLITE_DONE);
+    QCOMPARE(store.rowCount(), 5000);
+    QCOMPARE(rowsSeen.size(), reports);
+    QVERIFY(inStep);
+    for (qsizetype i = 0; i < rowsSeen.size(); ++i)
+        QCOMPARE(rowsSeen.at(i), int(i + 1) * std::max(every, 1));
+}
+
+void TestRecordStore::progressStopsTheReading()
+{
+    Memory db;
+    StatementHandle select = db.prepare(mixedRows);
+    StatementHandle again = db.prepare(mixedRows);
+    QVERIFY(select && again);
+    RecordStore store(4);
+    int reports = 0;
+    RecordStore::FillProgress progress;
+    progress.every = 100;
+    progress.report = [&](int, std::size_t) { return ++reports < 3; };
+    QCOMPARE(store.fill(select.get(), 0, progress), SQLITE_INTERRUPT);
+    QCOMPARE(reports, 3);
+    QCOMPARE(store.rowCount(), 300);
+    // The rows read before the stop are whole.
+    for (int row = 0; row < 300; ++row) {
+        QCOMPARE(sqlite3_step(again.get()), SQLITE_ROW);
+        for (int column = 0; column < 4; ++column)
+            QVERIFY(same(store.value(row, column), columnValue(again.get(), column)));
+    }
 }
 
 void TestRecordStore::storedKinds_data()
@@ -274,6 +388,26 @@ void TestRecordStore::editsMatchPlainRows()
                 QFAIL(qPrintable(u"row %1, column %2 differs"_s.arg(row).arg(column)));
         }
     }
+}
+
+void TestRecordStore::setRowSetsItsLeadingColumns()
+{
+    RecordStore store(3);
+    QVERIFY(store.insertRow(0, {qlonglong(1), u"Анна"_s, u"ж"_s}));
+    QVERIFY(store.insertRow(1, {qlonglong(2), u"Мария"_s, u"ж"_s}));
+    QVERIFY(store.canInsertRow({qlonglong(3), u"Ольга"_s}));
+    // A key and a field: the third column keeps what it held, the other row is untouched.
+    QVERIFY(store.setRow(0, {qlonglong(7), QVariant(1.5)}));
+    QVERIFY(same(store.value(0, 0), QVariant(qlonglong(7))));
+    QVERIFY(same(store.value(0, 1), QVariant(1.5)));
+    QCOMPARE(store.value(0, 2), QVariant(u"ж"_s));
+    QCOMPARE(store.record(1), (QList<QVariant>{qlonglong(2), u"Мария"_s, u"ж"_s}));
+    // More values than columns: the extra ones are not taken.
+    QVERIFY(store.setRow(1, {qlonglong(8), QVariant(), "\x01"_ba, u"лишнее"_s}));
+    QVERIFY(same(store.value(1, 0), QVariant(qlonglong(8))));
+    QVERIFY(store.isNull(1, 1));
+    QVERIFY(same(store.value(1, 2), QVariant("\x01"_ba)));
+    QCOMPARE(store.rowCount(), 2);
 }
 
 void TestRecordStore::rewrittenBytesGivenBack()

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "data/accessdialect.h"
 #include "data/dataset.h"
 #include "data/groupdatabase.h"
 #include "support/testdatabase.h"
@@ -22,6 +24,8 @@ private Q_SLOTS:
     void teamMembers();
     void everyStudentOnceInEachPairOfLists_data();
     void everyStudentOnceInEachPairOfLists();
+    void listsInAlphabeticalOrder_data();
+    void listsInAlphabeticalOrder();
 
 private:
     QString m_file;
@@ -156,6 +160,47 @@ void TestSampleDatabase::everyStudentOnceInEachPairOfLists()
     }
     // Nobody is listed who is not in the group.
     QCOMPARE(inFirst.size() + inSecond.size(), students);
+}
+
+void TestSampleDatabase::listsInAlphabeticalOrder_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("afterE"); // who stands right after the Е/Ё names begin
+    QTest::newRow("girls") << u"Список девочек"_s << u"Абрамова Дарья"_s << u"Ёлкина Юлия"_s;
+    QTest::newRow("boys") << u"Список мальчиков"_s << u"Алексеев Дмитрий"_s << u"Егоров Никита"_s;
+    QTest::newRow("state-funded") << u"Бюджетная форма"_s << u"Абрамова Дарья"_s
+                                  << u"Егоров Никита"_s;
+    QTest::newRow("fee-paying") << u"Платная форма"_s << u"Алексеев Дмитрий"_s << u"Жуков Максим"_s;
+}
+
+// The lists are filled in Russian alphabetical order (Ё with Е), the order the group lists
+// window shows them in and Access's own sort of the names gives.
+void TestSampleDatabase::listsInAlphabeticalOrder()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, first);
+    QFETCH(QString, afterE);
+    OtherProgram db(m_file);
+    QVERIFY(db.ok());
+    QVERIFY(installAccessDialect(db.handle()).ok());
+    const QString stored
+        = db.value(u"SELECT group_concat(Фамилия || ' ' || Имя, ';') FROM "
+                   u"(SELECT Фамилия, Имя FROM \"%1\" ORDER BY rowid)"_s.arg(table));
+    const QString sorted = db.value(
+        u"SELECT group_concat(Фамилия || ' ' || Имя, ';') FROM (SELECT Фамилия, Имя FROM "
+        u"\"%1\" ORDER BY Фамилия COLLATE ACCESS_ORDER, Имя COLLATE ACCESS_ORDER)"_s.arg(table));
+    QCOMPARE(stored, sorted);
+    const QStringList names = stored.split(u';');
+    QCOMPARE(names.first(), first);
+    const qsizetype e = std::find_if(names.cbegin(), names.cend(),
+                                     [](const QString &name) {
+                                         return name.startsWith(u'Е') || name.startsWith(u'Ё')
+                                             || name.startsWith(u'Ж');
+                                     })
+        - names.cbegin();
+    QVERIFY(e < names.size());
+    QCOMPARE(names.at(e), afterE);
 }
 
 QTEST_GUILESS_MAIN(TestSampleDatabase)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/sqliteconnection.h"
 #include "support/readonlyfile.h"
 #include "support/testdatabase.h"
@@ -7,8 +8,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstring>
 #include <memory>
 #include <sqlite3.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +49,7 @@ private Q_SLOTS:
     void otherProviderRefused();
     void pathRunOnIntoPasswordNotShown();
     void openConnectionHoldsNoLock();
+    void fts3TokenizerIsOff();
 
 private:
     QString path(const QString &name) const { return QDir(m_dir->path()).filePath(name); }
@@ -73,6 +80,12 @@ void TestSqliteConnection::refusedFiles_data()
         << u"locked"_s << u"занят: другая программа сейчас записывает в него"_s << true;
     QTest::newRow("read-only, with the journal of an interrupted write")
         << u"journal"_s << u"остался её журнал"_s << true;
+    // Opening one of these must neither wait for ever nor read from it.
+    const QString notAFile = u"не обычный файл"_s;
+    QTest::newRow("named pipe") << u"fifo"_s << notAFile << true;
+    QTest::newRow("symbolic link to a named pipe") << u"fifo link"_s << notAFile << true;
+    QTest::newRow("socket") << u"socket"_s << notAFile << true;
+    QTest::newRow("symbolic link to a device") << u"device"_s << notAFile << true;
 }
 
 void TestSqliteConnection::refusedFiles()
@@ -85,8 +98,28 @@ void TestSqliteConnection::refusedFiles()
     QByteArray before;
     std::unique_ptr<OtherProgram> other;
     std::unique_ptr<ReadOnlyFile> readOnly;
+    const bool special
+        = kind == u"fifo"_s || kind == u"fifo link"_s || kind == u"socket"_s || kind == u"device"_s;
     if (kind == u"folder"_s) {
         QVERIFY(QDir(m_dir->path()).mkdir(u"305.mdb"_s));
+    } else if (kind == u"fifo"_s) {
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    } else if (kind == u"fifo link"_s) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path(u"pipe"_s)).constData(), 0600), 0);
+        QVERIFY(QFile::link(path(u"pipe"_s), file));
+    } else if (kind == u"socket"_s) {
+        const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(socket >= 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(file);
+        QVERIFY(size_t(name.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        const int bound = ::bind(socket, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        ::close(socket);
+        QCOMPARE(bound, 0);
+    } else if (kind == u"device"_s) {
+        QVERIFY(QFile::link(u"/dev/zero"_s, file));
     } else if (kind == u"locked"_s) {
         QVERIFY(makeDatabase(file, u"CREATE TABLE t(a TEXT); INSERT INTO t VALUES ('x');"_s));
         before = bytesOf(file);
@@ -144,7 +177,7 @@ void TestSqliteConnection::refusedFiles()
              qPrintable(opened.errorMessage()));
 
     // The file is left exactly as it was.
-    if (kind != u"missing"_s && kind != u"folder"_s) {
+    if (kind != u"missing"_s && kind != u"folder"_s && !special) {
         QFile again(file);
         QVERIFY(again.open(QIODevice::ReadOnly));
         QCOMPARE(again.readAll(), before);
@@ -260,6 +293,27 @@ void TestSqliteConnection::openConnectionHoldsNoLock()
     QVERIFY2(other.exec(u"BEGIN EXCLUSIVE; UPDATE t SET a = 'y'; COMMIT;"_s),
              qPrintable(other.message()));
     QCOMPARE(other.value(u"SELECT a FROM t"_s), u"y"_s);
+}
+
+void TestSqliteConnection::fts3TokenizerIsOff()
+{
+    const QString file = path(u"305.mdb"_s);
+    QVERIFY(makeDatabase(file, u"CREATE TABLE t(a TEXT);"_s));
+    const auto opened = SqliteConnection::openFile(file);
+    QVERIFY(opened.ok());
+    int enabled = -1;
+    QCOMPARE(
+        sqlite3_db_config((*opened)->handle(), SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, -1, &enabled),
+        SQLITE_OK);
+    QCOMPARE(enabled, 0);
+    // Even a statement of our own cannot reach the tokenizer's pointers.
+    sqlite3_stmt *statement = nullptr;
+    QCOMPARE(sqlite3_prepare_v2((*opened)->handle(),
+                                "SELECT fts3_tokenizer('x', x'0000000000000000')", -1, &statement,
+                                nullptr),
+             SQLITE_OK);
+    QVERIFY(sqlite3_step(statement) != SQLITE_ROW);
+    sqlite3_finalize(statement);
 }
 
 QTEST_GUILESS_MAIN(TestSqliteConnection)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/dataset.h"
 #include "data/groupdatabase.h"
 #include "support/readonlyfile.h"
@@ -47,6 +48,9 @@ private Q_SLOTS:
     void writeToAFaultyFile();
     void viewIsReadOnly();
     void reopeningReplacesRecords();
+    void memoryLimitStopsAHugeList();
+    void constraintOfTheFileInRussian_data();
+    void constraintOfTheFileInRussian();
 
 private:
     QString file() const { return QDir(m_dir->path()).filePath(u"305.mdb"_s); }
@@ -707,6 +711,77 @@ void TestTableDataset::reopeningReplacesRecords()
     QVERIFY(!dataset->isActive());
     QCOMPARE(dataset->recordCount(), 0);
     QVERIFY(!dataset->canModify());
+}
+
+void TestTableDataset::memoryLimitStopsAHugeList()
+{
+    // A view over a join of two hundred rows with itself three times: 8 million records.
+    QVERIFY(makeDatabase(
+        file(),
+        u"CREATE TABLE t (\"Фамилия\" TEXT(255), \"Имя\" TEXT(255), \"Национальность\" "
+        u"TEXT(255), \"Пол\" TEXT(255));"
+        u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x < 200) "
+        u"INSERT INTO t SELECT 'Фамилия ' || x, 'Имя ' || x, 'русская', 'ж' FROM c;"
+        u"CREATE VIEW \"Список девочек\" AS SELECT a.\"Фамилия\", b.\"Имя\", "
+        u"c.\"Национальность\", a.\"Пол\" FROM t a, t b, t c;"_s));
+    const auto dataset = girls();
+    dataset->setMemoryLimit(qint64(32) << 20);
+    const Status opened = dataset->open();
+    QVERIFY(!opened.ok());
+    QCOMPARE(opened.errorMessage(),
+             u"ADOTable1: Список «Список девочек» не прочитан: он занял бы больше 32 МБ памяти — "
+             u"столько программа отводит на один список. Список остался пустым, файл базы данных "
+             u"не изменился."_s);
+    QVERIFY(!dataset->isActive());
+    QCOMPARE(dataset->recordCount(), 0);
+
+    // The table itself fits.
+    const auto whole = girls(u"t"_s);
+    whole->setMemoryLimit(qint64(32) << 20);
+    QVERIFY(whole->open().ok());
+    QCOMPARE(whole->recordCount(), 200);
+}
+
+void TestTableDataset::constraintOfTheFileInRussian_data()
+{
+    QTest::addColumn<QString>("declaration");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("not null") << u"\"Пол\" TEXT(255) NOT NULL"_s << QVariant()
+                              << u"Запись не сохранена: поле «Пол» нужно заполнить. (SQLite: NOT "
+                                 u"NULL constraint failed: Список девочек.Пол)"_s;
+    QTest::newRow("check") << u"\"Пол\" TEXT(255) CHECK (\"Пол\" IN ('ж', 'м'))"_s
+                           << QVariant(u"x"_s)
+                           << u"Запись не сохранена: значение не проходит проверку «Пол», "
+                              u"заданную для таблицы. (SQLite: CHECK constraint failed: Пол)"_s;
+    QTest::newRow("unique") << u"\"Пол\" TEXT(255) UNIQUE"_s << QVariant(u"м"_s)
+                            << u"Запись не сохранена: в поле «Пол» уже есть такое значение, а "
+                               u"значения в нём не должны повторяться. (SQLite: UNIQUE "
+                               u"constraint failed: Список девочек.Пол)"_s;
+}
+
+void TestTableDataset::constraintOfTheFileInRussian()
+{
+    QFETCH(QString, declaration);
+    QFETCH(QVariant, value);
+    QFETCH(QString, message);
+
+    QVERIFY(
+        makeDatabase(file(),
+                     u"CREATE TABLE \"Список девочек\" (\"Фамилия\" TEXT(255), \"Имя\" "
+                     u"TEXT(255), \"Национальность\" TEXT(255), %1);"
+                     u"INSERT INTO \"Список девочек\" VALUES ('Колымова', 'Велина', "
+                     u"'русская', 'ж'), ('Варенова', 'Роза', 'русская', 'м');"_s.arg(declaration)));
+    const auto dataset = girls();
+    QVERIFY(dataset->open().ok());
+    Record edited = dataset->record(0);
+    edited[3] = value;
+    const Status written = dataset->updateRecord(0, edited);
+    QVERIFY(!written.ok());
+    QVERIFY2(written.errorMessage() == u"ADOTable1: "_s + message,
+             qPrintable(written.errorMessage()));
+    QCOMPARE(dataset->value(0, 3).toString(), u"ж"_s);
 }
 
 QTEST_GUILESS_MAIN(TestTableDataset)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A burst of grid edits through the data layer, as the group lists window makes them, for the
 // crash-safety test, which kills this program at random moments. Each edit is announced before
 // it is posted ("begin") and reported once the post has returned success ("done"); the test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kills a program in the middle of a burst of grid edits, many times over, at random moments.
 // After each kill the file must pass SQLite's integrity check, and every edit reported written
 // before the kill must be in it; an edit under way at the kill may or may not be.

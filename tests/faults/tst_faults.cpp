@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the program does when its database file is missing, empty, foreign, an Access file,
 // read-only, locked by another program or deleted while it runs: a clear message, the program
 // goes on, and the file keeps its bytes unless an edit of the user's was written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Under a real X server: a press and move on a window's drag control moves the window; on any
 // other control, a label lying over a drag picture included, it does not.
 #include "forms/Unit1.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: the title on the 50th tick of the timer (also inside a modal box), the home and
 // schedule views, the menu bar's and the popup menu's commands, and "Exit" ending the loop.
 #include "forms/Unit1.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
 #include "forms/Unit1.h"
@@ -74,6 +75,7 @@ private Q_SLOTS:
     void backKeepsEverything();
     void editingAResultWritesItsRow();
     void editLeftInTheResultIsWrittenBeforeTheNextRun();
+    void unsavableEditSaysHowToGoOn();
 
 private:
     void run(const QString &select, const QString &from, const QString &where, const QString &count,
@@ -592,6 +594,38 @@ void TestForm10::editLeftInTheResultIsWrittenBeforeTheNextRun()
                          u"'Оставленное'"_s,
                          {surname}),
              u"1"_s);
+}
+
+void TestForm10::unsavableEditSaysHowToGoOn()
+{
+    m_form->Show();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    run(u"Имя, Год"_s, u"305"_s, QString(), u"2"_s);
+    DBGrid *grid = m_form->DBGrid1;
+    QVERIFY(grid->model()->rowCount() > 0);
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    typeText(u"не число"_s);
+
+    BoxAnswerer boxes;
+    run(u"Имя"_s, u"305"_s, QString(), u"1"_s);
+    QCOMPARE(boxes.texts.size(), 1);
+    // What went wrong, then the way out: the edit stays until it is mended or cancelled.
+    QVERIFY2(boxes.texts.first().contains(u"можно записать только целое число"_s),
+             qPrintable(boxes.texts.first()));
+    QVERIFY2(boxes.texts.first().contains(u"отмените клавишей Esc в таблице результата, затем "
+                                          u"снова нажмите «выполнить»"_s),
+             qPrintable(boxes.texts.first()));
+    QCOMPARE(m_form->ADOQuery1->fieldCount(), 2);
+
+    // The way out the message names: Esc in the grid, then «выполнить» runs the new query.
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    grid->setFocus();
+    typeKey(Qt::Key_Escape);
+    run(u"Имя"_s, u"305"_s, QString(), u"1"_s);
+    QCOMPARE(boxes.texts.size(), 1);
+    QCOMPARE(m_form->ADOQuery1->fieldCount(), 1);
 }
 
 QTEST_MAIN(TestForm10)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every control of the main window and the presentation pages against its layout: kind,
 // geometry, font, caption, colours and visibility once the window is created; the windows' own
 // fonts, the stacking order (surface-drawn controls in creation order, then the focusable ones),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The curator page, the college gallery and the credits window: their handlers' sequences, the
 // gallery choosing by the selected item alone, the supervisor block, which presses drag, and
 // which "Назад" resets the main window's view.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The team window and the member pages: the navigation between them and the main window, the
 // overlaps of the numbered buttons, the heading as the only drag control with the shared popup
 // menu, and windows that keep their contents and places across hide and show.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Under a real X server: the team window's white background, the heading's white background
 // included, is see-through on screen and lets clicks through to the window beneath, while the
 // heading's letters and the buttons take their own presses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The window set as start-up builds it, for the tests of the windows: in a directory of its own

@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
-# tst_package.sh <build dir> <source dir> <sample database> <import command built: 0|1>
-# Makes the Debian package from the build tree, unpacks it into a scratch root and checks its
-# control fields, its files, the desktop entry and the icons; then starts the unpacked launcher
-# under a real X server with a scratch home, twice: the first start copies the sample database
-# into the data folder, the second finds a database there and must leave it as it is.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# tst_package.sh <source dir> <package dir> <project version> <sample database> <import built: 0|1>
+# Builds the Debian source and binary packages with scripts/package in the package dir, which it
+# empties first and which stays in one place so the compiler cache serves the next run (lintian
+# must report no error and no warning), then checks the binary package: its control fields, its
+# files, the man pages, the AppStream metadata, the desktop entry, the icons and the import
+# command's --version and --help. Last it starts the unpacked launcher under a real X server with a
+# scratch home, twice: the first start copies the sample database into the data folder, the second
+# finds a database there and must leave it as it is.
+# With G305_PACKAGE_DEB set to a built group305_*.deb, the build is skipped and that package is
+# checked (for running the start-up checks many times in a row).
 set -euo pipefail
-build=$1
-source_dir=$2
-sample=$3
-with_import=$4
+source_dir=$1
+out=$2
+version=$3
+sample=$4
+with_import=$5
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -17,32 +24,61 @@ fail() {
     echo "FAIL: $*" >&2
     failures=$((failures + 1))
 }
-
-# The package.
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/out" >"$scratch/cpack.log" 2>&1 || {
-    cat "$scratch/cpack.log" >&2
-    echo "FAIL: cpack" >&2
-    exit 1
-}
-shopt -s nullglob
-debs=("$scratch"/out/group305_*.deb)
-shopt -u nullglob
-[ ${#debs[@]} -eq 1 ] || {
-    echo "FAIL: expected one group305_*.deb, found ${#debs[@]}" >&2
-    exit 1
-}
-deb=${debs[0]}
-
-[ "$(dpkg-deb -f "$deb" Package)" = group305 ] || fail "package name is not group305"
-depends=$(dpkg-deb -f "$deb" Depends)
-echo "Depends: $depends"
 source "$source_dir/scripts/packages.sh"
-needed=(libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins libjpeg62-turbo libsqlite3-0
-        hicolor-icon-theme "${G305_FONT_PACKAGES[@]}")
+
+# The packages.
+if [ -n "${G305_PACKAGE_DEB:-}" ]; then
+    deb=$G305_PACKAGE_DEB
+else
+    if ! G305_PACKAGE_DIR="$out" G305_JOBS=4 "$source_dir/scripts/package" >"$scratch/package.log" 2>&1
+    then
+        cat "$scratch/package.log" >&2
+        echo "FAIL: scripts/package" >&2
+        exit 1
+    fi
+    sed -n '/^lintian /,$p' "$scratch/package.log"
+    # scripts/package has lintian fail on errors and warnings; the report is read here as well, so a
+    # change of that option cannot let one through.
+    if grep -E '^[EW]: ' "$scratch/package.log" >&2; then
+        fail "lintian reports errors or warnings"
+    fi
+    [ "$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)" = "$version" ] \
+        || fail "debian/changelog is not at the project version $version"
+    for file in "group305_$version.dsc" "group305_$version.tar.xz"; do
+        [ -f "$out/$file" ] || fail "no source package file $file"
+    done
+    shopt -s nullglob
+    debs=("$out"/group305_"$version"_*.deb)
+    shopt -u nullglob
+    [ ${#debs[@]} -eq 1 ] || {
+        echo "FAIL: expected one group305_${version}_*.deb, found ${#debs[@]}" >&2
+        exit 1
+    }
+    deb=${debs[0]}
+    [ "$(tail -n 1 "$scratch/package.log")" = "$deb" ] \
+        || fail "scripts/package does not end with the path of the package"
+fi
+
+# The control fields.
+[ "$(dpkg-deb -f "$deb" Package)" = group305 ] || fail "package name is not group305"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"
+depends=$(dpkg-deb -f "$deb" Depends)
+recommends=$(dpkg-deb -f "$deb" Recommends)
+echo "Depends: $depends"
+echo "Recommends: $recommends"
+has() { # has FIELD-VALUE PACKAGE: a name at the start or after ", " or "| ", maybe versioned
+    grep -Eq "(^|[,|] *)$2( \(|,|$| \|)" <<<"$1"
+}
+# The toolkit's own texts (the text fields' context menus) are Russian only with its translation.
+needed=(libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins qt6-translations-l10n
+        libjpeg62-turbo libsqlite3-0 hicolor-icon-theme "${G305_FONT_DEPENDS[@]}")
 [ "$with_import" = 1 ] && needed+=(libmdb3)
 for package in "${needed[@]}"; do
-    # A dependency is a name at the start of the field or after ", " or "| ", maybe versioned.
-    grep -Eq "(^|[,|] *)$package( \(|,|$| \|)" <<<"$depends" || fail "Depends lacks $package"
+    has "$depends" "$package" || fail "Depends lacks $package"
+done
+for package in "${G305_FONT_RECOMMENDS[@]}"; do
+    has "$recommends" "$package" || fail "Recommends lacks $package"
+    has "$depends" "$package" && fail "$package is both a dependency and a recommendation"
 done
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
 [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no Description"
@@ -55,10 +91,18 @@ apt-get install --simulate --no-install-recommends "$deb" >"$scratch/apt.log" 2>
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
 
+# The files.
+programs=(group305 group305-launcher)
+[ "$with_import" = 1 ] && programs+=(group305-import)
+metainfo=usr/share/metainfo/example.c_seed_9a2d8e6f.group305.metainfo.xml
 sizes=(16 22 24 32 48 64 128 256)
-expected=(usr/bin/group305 usr/bin/group305-launcher usr/share/applications/group305.desktop
-          usr/share/group305/305.mdb usr/share/icons/hicolor/scalable/apps/group305.svg)
-[ "$with_import" = 1 ] && expected+=(usr/bin/group305-import)
+expected=(usr/share/applications/group305.desktop usr/share/group305/305.mdb
+          usr/share/icons/hicolor/scalable/apps/group305.svg "$metainfo"
+          usr/share/doc/group305/copyright usr/share/doc/group305/changelog.gz)
+for program in "${programs[@]}"; do
+    expected+=("usr/bin/$program" "usr/share/man/man1/$program.1.gz"
+               "usr/share/man/ru/man1/$program.1.gz")
+done
 for size in "${sizes[@]}"; do
     expected+=("usr/share/icons/hicolor/${size}x${size}/apps/group305.png")
 done
@@ -68,11 +112,70 @@ if [ "$actual" != "$wanted" ]; then
     fail "files of the package differ from the expected list:"
     diff <(echo "$wanted") <(echo "$actual") >&2 || true
 fi
-for program in group305 group305-launcher $([ "$with_import" = 1 ] && echo group305-import); do
+for program in "${programs[@]}"; do
     [ -x "$root/usr/bin/$program" ] || fail "usr/bin/$program is not executable"
 done
-cmp -s "$root/usr/share/group305/305.mdb" "$sample" \
-    || fail "the packaged 305.mdb is not the sample the build made"
+# The same SQL script makes the same data; the file's bytes may differ with the build.
+if [ "$(sqlite3 "$root/usr/share/group305/305.mdb" .dump)" != "$(sqlite3 "$sample" .dump)" ]; then
+    fail "the packaged 305.mdb does not hold the sample the build made"
+fi
+grep -q '^License: GPL-3+$' "$root/usr/share/doc/group305/copyright" \
+    || fail "the copyright file names no GPL-3+ licence"
+
+# The man pages: each renders without a warning, has a NAME line for whatis and is in its language.
+for program in "${programs[@]}"; do
+    for page in "usr/share/man/man1/$program.1.gz" "usr/share/man/ru/man1/$program.1.gz"; do
+        [ -f "$root/$page" ] || continue
+        warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$root/$page" 2>&1 >/dev/null)
+        [ -z "$warnings" ] || fail "$page: $warnings"
+        whatis=$(lexgrog "$root/$page" 2>&1) || fail "$page has no NAME section whatis can read"
+        grep -q "\"$program - " <<<"$whatis" || fail "$page: whatis reads '$whatis'"
+        text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l "$root/$page" 2>/dev/null)
+        grep -q "group305 $version" <<<"$text" || fail "$page does not show version $version"
+        case $page in
+        */ru/*) grep -q 'ОПИСАНИЕ' <<<"$text" || fail "$page is not Russian" ;;
+        *) grep -q 'DESCRIPTION' <<<"$text" || fail "$page is not English" ;;
+        esac
+    done
+done
+
+# The AppStream metadata: valid, at this version, launching the packaged desktop entry.
+if ! report=$(appstreamcli validate --no-net "$root/$metainfo" 2>&1); then
+    fail "appstreamcli validate: $report"
+fi
+if ! report=$(appstreamcli validate-tree --no-net "$root" 2>&1); then
+    fail "appstreamcli validate-tree: $report"
+fi
+grep -q "<release version=\"$version\" date=\"[0-9-]*\"" "$root/$metainfo" \
+    || fail "the metadata lists no release $version"
+launchable=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$root/$metainfo")
+[ -f "$root/usr/share/applications/$launchable" ] \
+    || fail "the metadata launches '$launchable', which the package lacks"
+for element in name summary; do
+    grep -q "<$element xml:lang=\"ru\">" "$root/$metainfo" || fail "no Russian $element"
+done
+grep -q '<p xml:lang="ru">' "$root/$metainfo" || fail "no Russian description"
+grep -q '<content_rating type="oars-1.1"' "$root/$metainfo" || fail "no content rating"
+for screenshot in $(sed -n 's|.*<image>.*/\(docs/screenshots/[^<]*\)</image>.*|\1|p' \
+    "$root/$metainfo"); do
+    [ -f "$source_dir/$screenshot" ] || fail "the metadata shows $screenshot, which docs/ lacks"
+done
+
+# The import command: --version and --help print and end with 0, and show the package's version.
+if [ "$with_import" = 1 ]; then
+    import="$root/usr/bin/group305-import"
+    if output=$("$import" --version 2>&1); then
+        [ "$output" = "group305-import $version" ] || fail "--version prints '$output'"
+    else
+        fail "--version ends with $?"
+    fi
+    if output=$("$import" --help 2>&1); then
+        grep -q "^group305-import $version\$" <<<"$output" || fail "--help shows no version"
+        grep -q -- '--version' <<<"$output" || fail "--help does not name --version"
+    else
+        fail "--help ends with $?"
+    fi
+fi
 
 # The desktop entry.
 entry="$root/usr/share/applications/group305.desktop"
@@ -136,8 +239,10 @@ windows=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null)
         echo "name=$(xdotool getwindowname "$window")"
         xwininfo -id "$window" | sed -n 's/^ *Width: /width=/p'
         xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = /class=/p'
-        xprop -id "$window" _NET_WM_ICON | grep -q '^_NET_WM_ICON(CARDINAL) = .*Icon (' \
-            && echo icon=yes
+        # The whole output first: a reader that stops at the first match (grep -q) would kill
+        # xprop with SIGPIPE in the middle of the icon's pixels, and pipefail would report that.
+        icon=$(xprop -id "$window" _NET_WM_ICON)
+        [[ $icon == '_NET_WM_ICON(CARDINAL) = '*'Icon ('* ]] && echo icon=yes
     done
 } >"$3"
 kill "$pid" 2>/dev/null

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/failure.h"
 #include "shell/handlerguard.h"
 #include "shell/messageboxes.h"
@@ -9,6 +10,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <new>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -97,6 +100,32 @@ private Q_SLOTS:
         });
         QCOMPARE(steps, QStringList{u"before"_s});
         QCOMPARE(seen.texts, QStringList{u"'x' is not a valid integer value."_s});
+        QCOMPARE(seen.icons, QList<QMessageBox::Icon>{QMessageBox::Critical});
+    }
+
+    void guardSaysOtherExceptionsInRussian_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("out of memory")
+            << 0
+            << u"Программе не хватило памяти, и действие прервано; файл базы данных не "
+               u"изменился. Закройте другие программы и повторите действие."_s;
+        QTest::newRow("library failure")
+            << 1 << u"Действие прервано из-за внутренней ошибки программы. (vector::at)"_s;
+    }
+
+    void guardSaysOtherExceptionsInRussian()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        BoxAnswerer seen;
+        runGuarded([kind] {
+            if (kind == 0)
+                throw std::bad_alloc();
+            throw std::out_of_range("vector::at");
+        });
+        QCOMPARE(seen.texts, QStringList{text});
         QCOMPARE(seen.icons, QList<QMessageBox::Icon>{QMessageBox::Critical});
     }
 

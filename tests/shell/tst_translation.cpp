@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toolkit's own texts come in Russian once the translation is installed, while the message
 // boxes keep the button texts they name themselves.
 #include "shell/messageboxes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Streams made with libjpeg itself, and libjpeg's own plain decode of them, so the tests compare

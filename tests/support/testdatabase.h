@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Databases the tests make for themselves with SQLite's own interface, so that they do not lean

@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // group305-import run as the group runs it: on the Access fixture, again over its own result,
 // and on files that are damaged or not Access at all.
 
 #include "data/dataset.h"
 #include "data/groupdatabase.h"
+#include "support/readonlyfile.h"
+#include "support/testdatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +16,8 @@
 #include <memory>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -68,6 +73,33 @@ QString value(sqlite3 *db, const QString &sql)
     return result;
 }
 
+// The fixture with a table altered after rows were written. Its largest Currency amount has more
+// than the 15 digits the import keeps exactly, so the import refuses the whole file; the copy
+// made here stores 1234.5678 in its place (the same 8-byte count of ten-thousandths).
+QString alteredFixture(const QString &directory)
+{
+    QFile file(qEnvironmentVariable("G305_FIXTURES") + u"/group-jet4-altered.mdb"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    const auto raw = [](qint64 count) {
+        QByteArray le(8, 0);
+        for (int i = 0; i < 8; ++i)
+            le[i] = char(quint64(count) >> (8 * i) & 0xff);
+        return le;
+    };
+    const QByteArray largest = raw(9223372036854775);
+    const qsizetype at = bytes.indexOf(largest);
+    if (at < 0 || bytes.indexOf(largest, at + 1) >= 0)
+        return {};
+    bytes.replace(at, 8, raw(12345678));
+    const QString path = directory + u"/изменённая.mdb"_s;
+    QFile copy(path);
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
 QStringList entries(const QString &directory)
 {
     return QDir(directory).entryList(QDir::Files | QDir::System | QDir::Hidden
@@ -86,6 +118,7 @@ private Q_SLOTS:
     void everyTableWithItsRows();
     void columnTypes_data();
     void columnTypes();
+    void yesNoDefaultsToNo();
     void values_data();
     void values();
     void primaryKeyKeepsNumbering();
@@ -98,6 +131,14 @@ private Q_SLOTS:
     void badInputLeavesNoFile();
     void faultWhileReadingLeavesNoFile();
     void badArguments();
+    void refusedDestinations_data();
+    void refusedDestinations();
+    void nameAtTheFileSystemsLimit();
+    void damagedCatalogIsTheSourcesFault();
+    void readOnlyFolderSaysSo();
+    void alteredTableKeepsEachRowsLayout_data();
+    void alteredTableKeepsEachRowsLayout();
+    void currencyBeyondExactDigitsIsRefused();
 
 private:
     QTemporaryDir m_dir;
@@ -157,6 +198,29 @@ void TestImport::columnTypes_data()
     QTest::newRow("Currency") << u"305"_s << u"Стипендия"_s << u"CURRENCY"_s;
     QTest::newRow("Yes/No") << u"305"_s << u"Староста"_s << u"BOOLEAN"_s;
     QTest::newRow("Memo") << u"305"_s << u"Примечание"_s << u"TEXT"_s;
+}
+
+// Access gives a new record No in a Yes/No field the user leaves alone; so does the file.
+void TestImport::yesNoDefaultsToNo()
+{
+    QCOMPARE(value(m_db.get(),
+                   u"SELECT \"notnull\" || ' ' || dflt_value FROM pragma_table_info('305') "
+                   "WHERE name = 'Староста'"_s),
+             u"text:1 0"_s);
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(u"305.mdb"_s);
+    QVERIFY(QFile::copy(m_file, copy));
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    sqlite3 *raw = nullptr;
+    QCOMPARE(
+        sqlite3_open_v2(QFile::encodeName(copy).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr),
+        SQLITE_OK);
+    Connection db(raw);
+    QCOMPARE(sqlite3_exec(raw, "INSERT INTO \"305\" (Фамилия) VALUES ('Новикова')", nullptr,
+                          nullptr, nullptr),
+             SQLITE_OK);
+    QCOMPARE(value(raw, u"SELECT Староста FROM \"305\" WHERE Фамилия = 'Новикова'"_s),
+             u"integer:0"_s);
 }
 
 void TestImport::columnTypes()
@@ -229,6 +293,8 @@ void TestImport::reportsProgressAndCounts()
           u"  305 — 14 строк"_s}) {
         QVERIFY2(m_run.out.contains(line + u'\n'), qPrintable(line + u"\n---\n"_s + m_run.out));
     }
+    // Every table, key included, was read: nothing is reported as left out.
+    QVERIFY2(!m_run.out.contains(u"пропущено"_s), qPrintable(m_run.out));
 }
 
 // The group lists window opens its four tables by name from "305.mdb" in the current folder.
@@ -361,6 +427,189 @@ void TestImport::badArguments()
     const Run noFolder = import({fixture(), dir.filePath(u"нет/305.mdb"_s)});
     QCOMPARE(noFolder.exitCode, 4);
     QVERIFY(noFolder.err.contains(u"не существует"_s));
+    QVERIFY(entries(dir.path()).isEmpty());
+}
+
+void TestImport::refusedDestinations_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("force");
+    QTest::addColumn<QString>("message");
+
+    const QString link = u"символическая ссылка"_s;
+    const QString notAFile = u"не обычный файл"_s;
+    QTest::newRow("link to a file, forced") << u"link"_s << true << link;
+    QTest::newRow("link to a file") << u"link"_s << false << link;
+    QTest::newRow("dangling link") << u"dangling"_s << true << link;
+    QTest::newRow("named pipe, forced") << u"fifo"_s << true << notAFile;
+    QTest::newRow("folder, forced") << u"folder"_s << true << notAFile;
+    QTest::newRow("device, forced") << u"device"_s << true << notAFile;
+}
+
+// DEST may only be a new name or, with --force, a regular file: whatever else the name stands
+// for stays exactly as it was, and the exit code says the destination was refused.
+void TestImport::refusedDestinations()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, force);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"305.mdb"_s);
+    const QString other = dir.filePath(u"чужой файл"_s);
+    const QByteArray encoded = QFile::encodeName(target);
+    QFile file(other);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("keep me");
+    file.close();
+    if (kind == u"link"_s) {
+        QVERIFY(QFile::link(other, target));
+    } else if (kind == u"dangling"_s) {
+        QVERIFY(QFile::link(dir.filePath(u"нет такого"_s), target));
+    } else if (kind == u"fifo"_s) {
+        QCOMPARE(::mkfifo(encoded.constData(), 0600), 0);
+    } else if (kind == u"folder"_s) {
+        QVERIFY(QDir(dir.path()).mkdir(u"305.mdb"_s));
+    } else if (kind == u"device"_s) {
+        if (::mknod(encoded.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+            QSKIP("making a device node needs root");
+    }
+    struct stat before
+    {
+    };
+    QCOMPARE(::lstat(encoded.constData(), &before), 0);
+
+    QStringList arguments = {fixture(), target};
+    if (force)
+        arguments.prepend(u"--force"_s);
+    const Run run = import(arguments);
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QVERIFY2(run.err.contains(u"ничего не изменено"_s), qPrintable(run.err));
+
+    struct stat after
+    {
+    };
+    QCOMPARE(::lstat(encoded.constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(bytesOf(other), QByteArray("keep me"));
+    QStringList expected = {u"305.mdb"_s, u"чужой файл"_s};
+    if (kind == u"folder"_s)
+        expected = {u"чужой файл"_s};
+    QCOMPARE(entries(dir.path()), expected);
+}
+
+// A destination whose name takes the whole 255 bytes the file system allows.
+void TestImport::nameAtTheFileSystemsLimit()
+{
+    QTemporaryDir dir;
+    const QString name = QString(251, u'г').left(125) + u".mdb"_s; // 2 bytes a letter: 254
+    QCOMPARE(QFile::encodeName(name).size(), 254);
+    const Run run = import({fixture(), dir.filePath(name)});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(entries(dir.path()), QStringList{name});
+}
+
+// A catalog whose damage makes two tables of one name: the Access file is at fault, not the
+// destination, and nothing is written.
+void TestImport::damagedCatalogIsTheSourcesFault()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(u"повреждённая.mdb"_s);
+    QByteArray bytes = bytesOf(fixture());
+    QVERIFY(bytes.size() > 8562);
+    bytes[8562] = char(0xe8);
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    const Run run = import({source, dir.filePath(u"305.mdb"_s)});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains(u"файл Access повреждён"_s), qPrintable(run.err));
+    QCOMPARE(entries(dir.path()), QStringList{u"повреждённая.mdb"_s});
+}
+
+void TestImport::readOnlyFolderSaysSo()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(u"только чтение"_s);
+    QVERIFY(QDir(dir.path()).mkdir(u"только чтение"_s));
+    Run run;
+    {
+        ReadOnlyFile readOnly(folder);
+        if (!readOnly.made())
+            QSKIP("the folder cannot be made read-only here");
+        run = import({fixture(), folder + u"/305.mdb"_s});
+    }
+    QCOMPARE(run.exitCode, 4);
+    QVERIFY2(run.err.contains(u"В папку «%1» нельзя записать"_s.arg(folder)), qPrintable(run.err));
+    QVERIFY2(!run.err.contains(u"Permission denied"_s), qPrintable(run.err));
+    QVERIFY(QDir(folder).isEmpty());
+}
+
+void TestImport::alteredTableKeepsEachRowsLayout_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("stored");
+    const QString boys = u"SELECT %1 FROM \"Список мальчиков\" WHERE Фамилия = '%2'"_s;
+    QTest::newRow("every row") << u"SELECT count(*) FROM \"Список мальчиков\""_s << u"integer:5"_s;
+    QTest::newRow("older rows keep their values")
+        << u"SELECT group_concat(Фамилия || ' ' || Имя || ' ' || Национальность || ' ' || Пол, "
+           "';') FROM \"Список мальчиков\" WHERE rowid <= 3"_s
+        << u"text:Алексеев Дмитрий русский м;Варенов Ростислан русский м;"
+           "Шевченко Денис украинец м"_s;
+    QTest::newRow("added text is NULL in an older row")
+        << boys.arg(u"Телефон"_s, u"Алексеев"_s) << u"null:"_s;
+    QTest::newRow("added number is NULL in an older row")
+        << boys.arg(u"Год"_s, u"Шевченко"_s) << u"null:"_s;
+    QTest::newRow("added text in a newer row")
+        << boys.arg(u"Телефон"_s, u"Ильин"_s) << u"text:+7 900 000-00-01"_s;
+    QTest::newRow("added number in a newer row")
+        << boys.arg(u"Год"_s, u"Ильин"_s) << u"integer:1996"_s;
+    QTest::newRow("added text left empty in a newer row")
+        << boys.arg(u"Телефон"_s, u"Осипов"_s) << u"null:"_s;
+    QTest::newRow("added number in the last row")
+        << boys.arg(u"Год"_s, u"Осипов"_s) << u"integer:1995"_s;
+    QTest::newRow("added column in its declared place")
+        << u"SELECT group_concat(name || ' ' || type, ', ') FROM "
+           "pragma_table_info('Список мальчиков') WHERE cid >= 4"_s
+        << u"text:Телефон TEXT(20), Год INTEGER"_s;
+    QTest::newRow("other table")
+        << u"SELECT group_concat(Фамилия || ' ' || ifnull(Сумма, 'NULL'), ';') FROM Стипендии"_s
+        << u"text:Колымова 2350.75;Пасторен 0.2;Гловина 1234.5678;Ёлкина -0.0001;Абрамова 1.1;"
+           "Семёнова NULL"_s;
+}
+
+void TestImport::alteredTableKeepsEachRowsLayout()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, stored);
+    QTemporaryDir dir;
+    const QString source = alteredFixture(dir.path());
+    QVERIFY(!source.isEmpty());
+    const QString target = dir.filePath(u"305.mdb"_s);
+    const Run run = import({source, target});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains(u"  Список мальчиков: 6 столбцов, 5 строк\n"_s), qPrintable(run.out));
+    sqlite3 *raw = nullptr;
+    QCOMPARE(
+        sqlite3_open_v2(QFile::encodeName(target).constData(), &raw, SQLITE_OPEN_READONLY, nullptr),
+        SQLITE_OK);
+    Connection db(raw);
+    QCOMPARE(value(raw, sql), stored);
+}
+
+// Rounding a sum of money would change it unnoticed: the whole import stops instead.
+void TestImport::currencyBeyondExactDigitsIsRefused()
+{
+    QTemporaryDir dir;
+    const Run run = import({qEnvironmentVariable("G305_FIXTURES") + u"/group-jet4-altered.mdb"_s,
+                            dir.filePath(u"305.mdb"_s)});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(
+        run.err.contains(u"«Сумма»: число 922337203685.4775 нельзя сохранить без округления"_s),
+        qPrintable(run.err));
     QVERIFY(entries(dir.path()).isEmpty());
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/failure.h"
 #include "support/boxanswerer.h"
 #include "ui/formbase.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs under a real X server: the window's shape must reach the server, and pixels in the key
 // colour must pass real pointer clicks to the window beneath.
 #include "ui/formbase.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "accessreader.h"
 
 // glib's header first: mdbtools.h uses its types but leaves the C++ linkage to us.
@@ -168,6 +169,53 @@ QString guidText(const unsigned char *p)
     return text + u'}';
 }
 
+// A row keeps the layout of the table as it was when the row was written: it stores the number
+// of columns it has, counted with the ones dropped since, and a column added later is simply not
+// there (NULL, or No for a Yes/No column, as Access shows it). The library places a fixed-size
+// column by counting the fixed columns the row holds, which goes wrong once a column has been
+// added or dropped; the column's own number in the row's layout decides instead.
+Status layOutAsWritten(const std::vector<const MdbColumn *> &columns, bool jet4,
+                       const unsigned char *page, int storedColumns, int rowStart, int rowSize,
+                       std::vector<MdbField> &fields)
+{
+    const int countSize = jet4 ? 2 : 1;
+    const int maskSize = (storedColumns + 7) / 8;
+    if (maskSize + countSize > rowSize)
+        return makeError(u"строка повреждена"_s);
+    const int rowEnd = rowStart + rowSize;
+    const unsigned char *nullMask = page + rowEnd - maskSize;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const MdbColumn *column = columns[i];
+        MdbField &field = fields[i];
+        field.colnum = int(i);
+        if (column->row_col_num < 0 || column->row_col_num >= storedColumns) {
+            field.is_null = 1;
+            field.start = 0;
+            field.siz = 0;
+            field.value = nullptr;
+            continue;
+        }
+        // A set bit means a value (for a Yes/No column: Yes).
+        field.is_null = (nullMask[column->row_col_num / 8] >> (column->row_col_num % 8) & 1) == 0;
+        if (column->is_fixed) {
+            field.start = rowStart + countSize + column->fixed_offset;
+            field.siz = column->col_size;
+            field.value = const_cast<unsigned char *>(page) + field.start;
+        } else if (!field.value) {
+            // The row's table of variable-length values ends before this column.
+            field.is_null = 1;
+            continue;
+        }
+        if (!field.is_null && column->col_type != MDB_BOOL
+            && (field.start < rowStart + countSize || field.siz < 0
+                || field.start + field.siz > rowEnd - maskSize)) {
+            return makeError(u"значение поля %1 выходит за пределы строки"_s.arg(
+                quoted(QString::fromUtf8(column->name))));
+        }
+    }
+    return Status::success();
+}
+
 // Reads one user table at a time: its columns, its key and its rows with their raw values.
 class TableReader final
 {
@@ -254,8 +302,12 @@ Result<AccessColumn> TableReader::describe(const MdbColumn *column, const QStrin
     case MDB_NUMERIC:
         described.kind = ColumnKind::Decimal;
         described.accessType = u"Действительное"_s;
-        described.precision = column->col_prec;
-        described.scale = column->col_scale;
+        // The library reads byte 11 of a Jet 4 column as its "scale" and byte 12 as its
+        // "precision"; the format keeps them the other way round (its own number conversion
+        // takes the "precision" as the digits after the point, which is why values come out
+        // right).
+        described.precision = column->col_scale;
+        described.scale = column->col_prec;
         break;
     case MDB_FLOAT:
         described.kind = ColumnKind::Single;
@@ -471,7 +523,9 @@ Result<AccessTable> TableReader::read(MdbCatalogEntry *entry)
         columns.push_back(column);
         table.columns.append(*described);
     }
+    // The library's own return value says nothing; the list it fills does.
     mdb_read_indices(def);
+    table.keyUnread = def->num_idxs > 0 && (!def->indices || def->indices->len < def->num_idxs);
     if (def->indices) {
         for (unsigned i = 0; i < def->num_idxs; ++i) {
             const auto *index = static_cast<const MdbIndex *>(g_ptr_array_index(def->indices, i));
@@ -495,9 +549,18 @@ Result<AccessTable> TableReader::read(MdbCatalogEntry *entry)
         size_t size = 0;
         if (mdb_find_row(m_mdb, int(def->cur_row) - 1, &start, &size) != 0)
             return makeError(u"Таблица %1: строка повреждена"_s.arg(quoted(table.name)));
-        const int count = mdb_crack_row(def, start & rowOffsetMask, size, fields.data());
-        if (count != int(def->num_cols))
+        const int rowStart = start & rowOffsetMask;
+        const int storedColumns = mdb_crack_row(def, rowStart, size, fields.data());
+        if (storedColumns <= 0 || rowStart + int(size) > int(m_mdb->fmt->pg_size))
             return makeError(u"Таблица %1: строка повреждена"_s.arg(quoted(table.name)));
+        if (Status laidOut = layOutAsWritten(columns, m_jet4, m_mdb->pg_buf, storedColumns,
+                                             rowStart, int(size), fields);
+            !laidOut) {
+            return makeError(u"Таблица %1, строка %2: %3"_s.arg(
+                quoted(table.name), QString::number(table.rows.size() + 1),
+                laidOut.errorMessage()));
+        }
+        const int count = int(def->num_cols);
         QList<QVariant> row(count);
         for (int i = 0; i < count; ++i) {
             const int index = fields[size_t(i)].colnum;
@@ -580,6 +643,21 @@ Result<AccessDatabase> readAccessFile(const QString &path, const AccessReadOptio
         jet3Decoder = std::make_unique<QStringDecoder>(name.constData());
         if (!jet3Decoder->isValid())
             return makeError(u"Кодовая страница %1 не поддерживается"_s.arg(codePage));
+        // The library decodes the names of tables and columns itself, as code page 1252 unless
+        // told otherwise; they follow the same code page as the values.
+        const QByteArray iconvName = "CP" + QByteArray::number(codePage);
+        const iconv_t in = iconv_open("UTF-8", iconvName.constData());
+        const iconv_t out = iconv_open(iconvName.constData(), "UTF-8");
+        if (in == iconv_t(-1) || out == iconv_t(-1)) {
+            if (in != iconv_t(-1))
+                iconv_close(in);
+            if (out != iconv_t(-1))
+                iconv_close(out);
+            return makeError(u"Кодовая страница %1 не поддерживается"_s.arg(codePage));
+        }
+        mdb_iconv_close(mdb.get());
+        mdb->iconv_in = in;
+        mdb->iconv_out = out;
     }
 
     if (!mdb_read_catalog(mdb.get(), MDB_ANY))
@@ -595,10 +673,26 @@ Result<AccessDatabase> readAccessFile(const QString &path, const AccessReadOptio
         TableDefPtr objects(mdb_read_table(&catalog));
         if (!objects || !mdb_read_columns(objects.get()))
             return makeError(u"Не удалось прочитать список таблиц файла %1"_s.arg(quoted(path)));
+        // A table linked over ODBC (type 4) has no rows here to bring over; the library files
+        // it with the reports, so it is named from the catalog itself.
+        std::vector<char> name(mdb->bind_size + 1, 0);
+        std::vector<char> type(mdb->bind_size + 1, 0);
+        const bool bound = mdb_bind_column_by_name(objects.get(), const_cast<gchar *>("Name"),
+                                                   name.data(), nullptr)
+                > 0
+            && mdb_bind_column_by_name(objects.get(), const_cast<gchar *>("Type"), type.data(),
+                                       nullptr)
+                > 0;
         unsigned rows = 0;
         mdb_rewind_table(objects.get());
-        while (mdb_fetch_row(objects.get()))
+        while (mdb_fetch_row(objects.get())) {
             ++rows;
+            if (bound && std::strcmp(type.data(), "4") == 0) {
+                database.skipped.append(
+                    u"%1 — таблица, связанная через ODBC с другой базой данных"_s.arg(
+                        quoted(QString::fromUtf8(name.data()))));
+            }
+        }
         if (rows != objects->num_rows) {
             return makeError(u"Список таблиц файла %1 прочитан не полностью — файл повреждён"_s.arg(
                 quoted(path)));
@@ -617,6 +711,11 @@ Result<AccessDatabase> readAccessFile(const QString &path, const AccessReadOptio
         Result<AccessTable> table = reader.read(entry);
         if (!table)
             return table.error();
+        if (table->keyUnread) {
+            database.skipped.append(
+                u"%1 — индексы (и с ними, может быть, первичный ключ): библиотека чтения не "
+                u"смогла их прочитать, таблица преобразована без них"_s.arg(quoted(table->name)));
+        }
         if (progress)
             progress(*table);
         database.tables.append(std::move(*table));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "base/result.h"
@@ -42,6 +43,7 @@ struct AccessTable
     QString name;
     QList<AccessColumn> columns;
     QList<int> primaryKey; // column indexes, in key order
+    bool keyUnread = false; // the table has indexes the library could not read
     QList<QList<QVariant>> rows;
 };
 

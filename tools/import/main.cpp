@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // group305-import: brings a group database kept in Access (Jet 3 or Jet 4) over into the SQLite
 // file the program opens.
 
@@ -59,7 +60,13 @@ QString usage()
            "SQLite НАЗНАЧЕНИЕ (обычно 305.mdb), который открывает программа.\n"
            "  --force        заменить НАЗНАЧЕНИЕ, если такой файл уже есть\n"
            "  --codepage N   кодовая страница текстов файла Jet 3 (по умолчанию из файла)\n"
-           "  --help         эта справка\n"_s;
+           "  --help         эта справка\n"
+           "  --version      версия команды\n"_s;
+}
+
+QString versionLine()
+{
+    return u"group305-import " G305_VERSION "\n"_s;
 }
 
 // The Access library trusts the file it reads; a damaged one can make it fault. Nothing has been
@@ -124,7 +131,11 @@ int main(int argc, char *argv[])
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         if (argument == u"--help"_s || argument == u"-h"_s) {
-            out() << usage();
+            out() << versionLine() << usage();
+            return Done;
+        }
+        if (argument == u"--version"_s) {
+            out() << versionLine();
             return Done;
         }
         if (argument == u"--force"_s || argument == u"-f"_s) {
@@ -156,11 +167,14 @@ int main(int argc, char *argv[])
                     u"источник и назначение — один и тот же файл; исходная база Access "
                     "должна остаться: укажите другое имя назначения"_s);
     }
-    if (destinationInfo.exists() && !writeOptions.overwrite) {
+    const WriteOutcome allowed = checkDestination(destination, writeOptions);
+    if (allowed.failure == WriteFailure::DestinationExists) {
         return fail(DestinationRefused,
                     u"файл «%1» уже существует; он не изменён. Чтобы заменить его, добавьте "
                     "--force"_s.arg(destination));
     }
+    if (allowed.failure != WriteFailure::None)
+        return fail(DestinationRefused, allowed.message + u"; ничего не изменено"_s);
 
     if (!QFileInfo(destinationInfo.absolutePath()).isDir()) {
         return fail(WriteFailed,
@@ -192,6 +206,13 @@ int main(int argc, char *argv[])
     if (written.failure == WriteFailure::DestinationExists) {
         return fail(DestinationRefused,
                     written.message + u"; он не изменён. Чтобы заменить его, добавьте --force"_s);
+    }
+    if (written.failure == WriteFailure::DestinationRefused)
+        return fail(DestinationRefused, written.message + u"; ничего не изменено"_s);
+    if (written.failure == WriteFailure::SourceData) {
+        return fail(SourceUnreadable,
+                    u"файл Access повреждён: прочитанное из него нельзя сохранить в базе "
+                    u"данных (%1); файл «%2» не создан"_s.arg(written.message, destination));
     }
     if (written.failure != WriteFailure::None)
         return fail(WriteFailed, written.message + u"; файл «%1» не создан"_s.arg(destination));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sqlitewriter.h"
 
 #include <QDir>
@@ -50,6 +51,51 @@ WriteOutcome ioFailure(const QString &message)
     return {WriteFailure::Io, message};
 }
 
+// The system's reason in Russian: the command's messages stay Russian whatever the locale.
+QString systemReason(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return u"нет права записи"_s;
+    case EROFS:
+        return u"файловая система доступна только для чтения"_s;
+    case ENOSPC:
+    case EDQUOT:
+        return u"на диске не осталось места"_s;
+    case ENAMETOOLONG:
+        return u"имя слишком длинное для файловой системы"_s;
+    case ENOENT:
+        return u"папки или файла нет"_s;
+    case EISDIR:
+        return u"это папка"_s;
+    case EXDEV:
+        return u"временный файл оказался на другом диске"_s;
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+// A failure the engine reports while the tables are written: a full disk or a refused write is
+// the destination's fault, anything else (a duplicate name, a repeated key) comes from what was
+// read, that is from a damaged source.
+WriteFailure tableWriteFailure(sqlite3 *db)
+{
+    switch (sqlite3_errcode(db) & 0xff) {
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+        return WriteFailure::Io;
+    default:
+        return WriteFailure::SourceData;
+    }
+}
+
 Status execute(sqlite3 *db, const QString &sql)
 {
     char *error = nullptr;
@@ -81,6 +127,9 @@ QString createTableSql(const AccessTable &table)
             part += sqliteColumnType(column);
         if (column.required)
             part += u" NOT NULL"_s;
+        // A new record's Yes/No field is No until the user ticks it, as in Access.
+        if (column.kind == ColumnKind::Boolean)
+            part += u" DEFAULT 0"_s;
         parts.append(part);
     }
     if (!table.primaryKey.isEmpty()
@@ -184,8 +233,7 @@ WriteOutcome moveIntoPlace(const QString &from, const QString &to, bool overwrit
             return WriteOutcome{WriteFailure::DestinationExists,
                                 u"Файл %1 уже существует"_s.arg(quoted(to))};
         }
-        return ioFailure(u"Не удалось записать %1: %2"_s.arg(
-            quoted(to), QString::fromLocal8Bit(std::strerror(error))));
+        return ioFailure(u"Не удалось записать %1: %2"_s.arg(quoted(to), systemReason(error)));
     };
     if (overwrite) {
         if (std::rename(source.constData(), target.constData()) != 0)
@@ -242,6 +290,29 @@ QString sqliteColumnType(const AccessColumn &column)
     return u"TEXT"_s;
 }
 
+WriteOutcome checkDestination(const QString &destination, const WriteOptions &options)
+{
+    struct stat status
+    {
+    };
+    if (::lstat(QFile::encodeName(destination).constData(), &status) != 0)
+        return {};
+    if (S_ISLNK(status.st_mode)) {
+        return {WriteFailure::DestinationRefused,
+                u"%1 — символическая ссылка; команда не пишет по ссылкам и не заменяет их. "
+                u"Укажите путь к самому файлу"_s.arg(quoted(destination))};
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return {WriteFailure::DestinationRefused,
+                u"%1 — не обычный файл (папка, устройство, канал или сокет); команда заменяет "
+                u"только обычный файл"_s.arg(quoted(destination))};
+    }
+    if (!options.overwrite)
+        return {WriteFailure::DestinationExists,
+                u"Файл %1 уже существует"_s.arg(quoted(destination))};
+    return {};
+}
+
 WriteOutcome writeSqliteFile(const AccessDatabase &database, const QString &destination,
                              const WriteOptions &options, const WriteProgress &progress)
 {
@@ -249,15 +320,22 @@ WriteOutcome writeSqliteFile(const AccessDatabase &database, const QString &dest
     const QString directory = target.absolutePath();
     if (!QFileInfo(directory).isDir())
         return ioFailure(u"Папка %1 не существует"_s.arg(quoted(directory)));
-    if (target.exists() && !options.overwrite) {
-        return {WriteFailure::DestinationExists,
-                u"Файл %1 уже существует"_s.arg(quoted(destination))};
+    if (WriteOutcome refused = checkDestination(destination, options);
+        refused.failure != WriteFailure::None) {
+        return refused;
+    }
+    if (::access(QFile::encodeName(directory).constData(), W_OK) != 0) {
+        return ioFailure(
+            u"В папку %1 нельзя записать: %2"_s.arg(quoted(directory), systemReason(errno)));
     }
 
-    QTemporaryFile temporary(QDir(directory).filePath(target.fileName() + u".import-XXXXXX"_s));
+    // A short name of its own: one made from the destination's name could pass the file
+    // system's limit of 255 bytes although the destination's own name is within it.
+    QTemporaryFile temporary(QDir(directory).filePath(u".group305-import-XXXXXX"_s));
     if (!temporary.open()) {
-        return ioFailure(u"Не удалось создать временный файл в %1: %2"_s.arg(
-            quoted(directory), temporary.errorString()));
+        const int error = errno;
+        return ioFailure(u"Не удалось создать временный файл в папке %1: %2"_s.arg(
+            quoted(directory), error ? systemReason(error) : temporary.errorString()));
     }
     temporary.close();
     const QString temporaryPath = temporary.fileName();
@@ -279,8 +357,9 @@ WriteOutcome writeSqliteFile(const AccessDatabase &database, const QString &dest
             return ioFailure(begun.errorMessage());
         for (const AccessTable &table : database.tables) {
             if (Status written = writeTable(db.get(), table); !written) {
+                const WriteFailure failure = tableWriteFailure(db.get());
                 (void)execute(db.get(), u"ROLLBACK"_s);
-                return ioFailure(written.errorMessage());
+                return {failure, written.errorMessage()};
             }
             if (progress)
                 progress(table);
@@ -293,6 +372,11 @@ WriteOutcome writeSqliteFile(const AccessDatabase &database, const QString &dest
             return ioFailure(u"Не удалось закрыть %1"_s.arg(quoted(temporaryPath)));
     }
 
+    // What the name stands for may have changed while the tables were written.
+    if (WriteOutcome refused = checkDestination(destination, options);
+        refused.failure != WriteFailure::None) {
+        return refused;
+    }
     WriteOutcome moved = moveIntoPlace(temporaryPath, target.absoluteFilePath(), options.overwrite);
     if (moved.failure != WriteFailure::None)
         return moved;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "accessreader.h"
@@ -14,6 +15,8 @@ struct WriteOptions
 enum class WriteFailure {
     None,
     DestinationExists,
+    DestinationRefused, // a symbolic link or something that is not a regular file
+    SourceData, // what was read cannot make a sound database (a damaged source)
     Io,
 };
 
@@ -27,6 +30,11 @@ using WriteProgress = std::function<void(const AccessTable &table)>;
 
 // The SQLite declaration of a column ("TEXT(255)", "CURRENCY", …).
 QString sqliteColumnType(const AccessColumn &column);
+
+// Whether destination may be written: a new name, or with options.overwrite a regular file. A
+// symbolic link is refused, never followed or replaced, and so is anything else that is not a
+// regular file (a folder, a device, a pipe, a socket).
+WriteOutcome checkDestination(const QString &destination, const WriteOptions &options);
 
 // Writes the tables into a new SQLite file at destination. Everything goes into a temporary file
 // beside it inside one transaction, and only a complete file is renamed into place, so a failure

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // makeart <folder> [picture...]: draws every picture and glyph of the program into <folder>, or
 // only the pictures named (Form8.Image2), which is quicker while one drawing is being worked on.
 

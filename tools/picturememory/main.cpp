@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // picturememory: builds the program's window set offscreen, paints each window's pictures once
 // into a grab of the window and prints resident memory at each step. Run without arguments it runs
 // itself once per way of keeping pictures, so neither run inherits the other's heap:

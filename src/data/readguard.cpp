@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "data/readguard.h"
+
+#include "data/readmonitor.h"
+
+#include <algorithm>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace {
+
+// Engine steps between two calls of the monitor: a few microseconds of work, so a stop asked for
+// is seen at once and the calls cost next to nothing.
+constexpr int stepsBetweenCalls = 1000;
+
+} // namespace
+
+qint64 defaultMemoryLimit()
+{
+    constexpr qint64 oneGigabyte = qint64(1) << 30;
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return oneGigabyte;
+    return std::min(oneGigabyte, qint64(pages) * pageSize / 2);
+}
+
+ReadGuard::ReadGuard(sqlite3 *db, ReadMonitor *monitor, qint64 memoryLimit)
+    : m_db(db), m_monitor(monitor), m_memoryLimit(memoryLimit)
+{
+    sqlite3_progress_handler(m_db, stepsBetweenCalls, &ReadGuard::progress, this);
+    if (m_monitor)
+        m_monitor->readStarted();
+}
+
+ReadGuard::~ReadGuard()
+{
+    sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+    if (m_monitor)
+        m_monitor->readFinished();
+}
+
+bool ReadGuard::pastLimit() const
+{
+    return m_bytes + sqlite3_memory_used() > m_memoryLimit;
+}
+
+bool ReadGuard::setRead(qsizetype records, qint64 bytes)
+{
+    m_records = records;
+    m_bytes = bytes;
+    if (pastLimit()) {
+        m_overLimit = true;
+        return false;
+    }
+    if (m_monitor && m_monitor->stopRequested(m_records)) {
+        m_stoppedByUser = true;
+        return false;
+    }
+    return true;
+}
+
+int ReadGuard::progress(void *self)
+{
+    auto *guard = static_cast<ReadGuard *>(self);
+    // What the engine itself holds (a sort, a grouping) counts against the limit too.
+    if (guard->pastLimit()) {
+        guard->m_overLimit = true;
+        return 1;
+    }
+    if (guard->m_monitor && guard->m_monitor->stopRequested(guard->m_records)) {
+        guard->m_stoppedByUser = true;
+        return 1;
+    }
+    return 0;
+}
