@@ -3,9 +3,9 @@
 // group305-import, beside the answer Access gives for it.
 
 #include "data/accessdialect.h"
+#include "support/testdatabase.h"
 
 #include <QDate>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -115,11 +115,10 @@ void TestAccessDialect::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_file = m_dir.filePath(u"305.mdb"_s);
-    QProcess import;
-    import.start(QStringLiteral(G305_IMPORT_COMMAND),
-                 {qEnvironmentVariable("G305_FIXTURES") + u"/group-jet4.mdb"_s, m_file});
-    QVERIFY(import.waitForFinished(60000));
-    QCOMPARE(import.exitCode(), 0);
+    // The group's data as the import brings the Access fixture over, made from its script.
+    const QByteArray script = bytesOf(qEnvironmentVariable("G305_FIXTURES") + u"/group-jet4.sql"_s);
+    QVERIFY(!script.isEmpty());
+    QVERIFY(makeDatabase(m_file, QString::fromUtf8(script)));
 
     m_db = openFile(m_file);
     QVERIFY(m_db);
