@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/sqliteconnection.h"
 
-#include "data/accessdialect.h"
+#include "data/access/accessdialect.h"
 #include "data/connectionstring.h"
 
 #include <QDir>

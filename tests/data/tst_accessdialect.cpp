@@ -2,7 +2,7 @@
 // The Access SQL the group types, run on the group's own Access file brought over by
 // group305-import, beside the answer Access gives for it.
 
-#include "data/accessdialect.h"
+#include "data/access/accessdialect.h"
 #include "support/testdatabase.h"
 
 #include <QDate>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "data/accessdialect.h"
+#include "data/access/accessdialect.h"
 #include "data/dataset.h"
 #include "data/groupdatabase.h"
 #include "support/testdatabase.h"

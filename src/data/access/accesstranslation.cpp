@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "data/accessdialect.h"
-#include "data/accessdialectinternal.h"
+#include "data/access/accessdialect.h"
+#include "data/access/accessdialectinternal.h"
 
 #include <QDate>
 #include <QHash>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "data/accessdialectinternal.h"
+#include "data/access/accessdialectinternal.h"
 
 #include <QDate>
 #include <QDateTime>

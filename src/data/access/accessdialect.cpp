@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "data/accessdialect.h"
+#include "data/access/accessdialect.h"
 
-#include "data/accessdialectinternal.h"
+#include "data/access/accessdialectinternal.h"
 
 #include <memory>
 #include <sqlite3.h>
