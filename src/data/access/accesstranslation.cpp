@@ -431,6 +431,37 @@ bool hasStar(const QList<Node> &nodes)
     return false;
 }
 
+// A query told apart into its clauses, each with its keywords and its body, and what came
+// straight after SELECT.
+struct QueryClauses
+{
+    struct Segment
+    {
+        Clause clause = Clause::Other;
+        QList<Node> header;
+        QList<Node> body;
+    };
+    QList<Segment> segments = QList<Segment>(1);
+    bool compound = false; // UNION, INTERSECT or EXCEPT
+    int tops = 0;
+    bool distinct = false;
+    qsizetype distinctAt = -1; // the segment whose header holds DISTINCT
+    bool distinctRow = false;
+    QString topCount;
+    bool topPercent = false;
+};
+
+// A query as rendered, with what TOP needs to count and rank its rows.
+struct RenderedQuery
+{
+    QString text;
+    QString fromToHaving; // FROM … HAVING, with the grouping that stands for DISTINCT
+    QStringList selectExpressions; // the first SELECT's, rendered
+    QStringList selectNames; // their names in the result
+    QList<QList<Item>> orderTerms;
+    bool hasLimit = false;
+};
+
 class Translator
 {
 public:
@@ -451,6 +482,14 @@ private:
     bool mentionsCurrency(const QList<Node> &nodes) const;
     QString renderDomainAggregate(const QString &name, const Node &group);
     QString renderQuery(const QList<Node> &nodes, bool outermost);
+    // The passes of renderQuery, in order.
+    std::optional<QueryClauses> splitClauses(const QList<Node> &nodes);
+    bool checkDistinctRow(const QueryClauses &query);
+    bool groupForDistinct(QueryClauses &query);
+    RenderedQuery renderClauses(const QueryClauses &query, bool groupPending, bool outermost);
+    QString renderSelectList(const QList<Item> &list, bool outermost, bool firstSelect,
+                             RenderedQuery &query);
+    QString applyTop(const QueryClauses &query, const RenderedQuery &rendered);
     QList<Item> items(const QList<Node> &nodes, Clause clause);
     QString renderItems(const QList<Item> &items);
     std::optional<QString> build(const QList<Item> &items, int level);
@@ -992,28 +1031,30 @@ QString Translator::renderItems(const QList<Item> &items)
     return text;
 }
 
+// A query is rendered in passes: its clauses are told apart, DISTINCT on texts is turned into a
+// grouping, each clause is rendered, and TOP becomes a LIMIT that keeps the ties.
 QString Translator::renderQuery(const QList<Node> &nodes, bool outermost)
 {
-    struct Segment
-    {
-        Clause clause = Clause::Other;
-        QList<Node> header;
-        QList<Node> body;
-    };
-    QList<Segment> segments(1);
-    bool compound = false;
-    int tops = 0;
-    bool distinct = false;
-    qsizetype distinctAt = -1;
-    bool distinctRow = false;
-    QString topCount;
-    bool topPercent = false;
+    std::optional<QueryClauses> clauses = splitClauses(nodes);
+    if (!clauses || !checkDistinctRow(*clauses))
+        return QString();
+    const bool groupPending = groupForDistinct(*clauses);
+    const RenderedQuery rendered = renderClauses(*clauses, groupPending, outermost);
+    if (clauses->tops == 0)
+        return rendered.text;
+    return applyTop(*clauses, rendered);
+}
+
+std::optional<QueryClauses> Translator::splitClauses(const QList<Node> &nodes)
+{
+    QueryClauses query;
+    QList<QueryClauses::Segment> &segments = query.segments;
     for (qsizetype i = 0; i < nodes.size(); ++i) {
         const Node &node = nodes.at(i);
         const QString upper = node.upper();
         const QString nextUpper = i + 1 < nodes.size() ? nodes.at(i + 1).upper() : QString();
         const auto start = [&](Clause clause, int words) {
-            Segment segment;
+            QueryClauses::Segment segment;
             segment.clause = clause;
             for (int k = 0; k < words; ++k)
                 segment.header.append(nodes.at(i + k));
@@ -1029,26 +1070,26 @@ QString Translator::renderQuery(const QList<Node> &nodes, bool outermost)
                        || nodes.at(i + 1).upper() == u"ALL"_s)) {
                 // DISTINCTROW keeps whole records apart, which one table's rows are already.
                 if (nodes.at(i + 1).upper() == u"DISTINCTROW"_s) {
-                    distinctRow = true;
+                    query.distinctRow = true;
                     ++i;
                     continue;
                 }
-                if (nodes.at(i + 1).upper() == u"DISTINCT"_s && !distinct) {
-                    distinct = true;
-                    distinctAt = segments.size() - 1;
+                if (nodes.at(i + 1).upper() == u"DISTINCT"_s && !query.distinct) {
+                    query.distinct = true;
+                    query.distinctAt = segments.size() - 1;
                 }
                 segments.last().header.append(nodes.at(++i));
             }
             if (i + 1 < nodes.size() && nodes.at(i + 1).upper() == u"TOP"_s) {
-                ++tops;
+                ++query.tops;
                 if (i + 2 >= nodes.size() || nodes.at(i + 2).kind != TokenKind::Number) {
                     setError(u"После TOP нужно число строк"_s);
-                    return QString();
+                    return std::nullopt;
                 }
-                topCount = nodes.at(i + 2).text;
+                query.topCount = nodes.at(i + 2).text;
                 i += 2;
                 if (i + 1 < nodes.size() && nodes.at(i + 1).upper() == u"PERCENT"_s) {
-                    topPercent = true;
+                    query.topPercent = true;
                     ++i;
                 }
             }
@@ -1065,7 +1106,7 @@ QString Translator::renderQuery(const QList<Node> &nodes, bool outermost)
         } else if (upper == u"LIMIT"_s) {
             start(Clause::Limit, 1);
         } else if (upper == u"UNION"_s || upper == u"INTERSECT"_s || upper == u"EXCEPT"_s) {
-            compound = true;
+            query.compound = true;
             start(Clause::Other, 1);
         } else if (node.kind == TokenKind::Operator && node.text == u";"_s) {
             start(Clause::Other, 1);
@@ -1073,67 +1114,131 @@ QString Translator::renderQuery(const QList<Node> &nodes, bool outermost)
             segments.last().body.append(node);
         }
     }
+    return query;
+}
 
-    if (distinctRow) {
-        for (const Segment &segment : segments) {
-            if (segment.clause != Clause::From)
-                continue;
-            for (const Node &node : segment.body) {
-                if (node.upper() == u"JOIN"_s || node.text == u","_s || node.isGroup()) {
-                    setError(u"DISTINCTROW поддерживается только для одной таблицы"_s);
-                    return QString();
-                }
+bool Translator::checkDistinctRow(const QueryClauses &query)
+{
+    if (!query.distinctRow)
+        return true;
+    for (const QueryClauses::Segment &segment : query.segments) {
+        if (segment.clause != Clause::From)
+            continue;
+        for (const Node &node : segment.body) {
+            if (node.upper() == u"JOIN"_s || node.text == u","_s || node.isGroup()) {
+                setError(u"DISTINCTROW поддерживается только для одной таблицы"_s);
+                return false;
             }
         }
     }
+    return true;
+}
 
-    // DISTINCT compares texts byte by byte in SQLite; grouping by every column with the text
-    // comparison gives the rows Access gives. A query that already groups or sums keeps it.
-    bool groupPending = false;
-    if (distinct && !compound) {
-        groupPending = true;
-        for (const Segment &segment : segments) {
-            if (segment.clause == Clause::GroupBy || segment.clause == Clause::Having)
-                groupPending = false;
-            if (segment.clause == Clause::SelectList
-                && (hasAggregate(segment.body) || hasStar(segment.body)))
-                groupPending = false;
-        }
-        if (groupPending) {
-            QList<Node> &header = segments[distinctAt].header;
-            for (qsizetype k = 0; k < header.size(); ++k) {
-                if (header.at(k).upper() == u"DISTINCT"_s) {
-                    header.removeAt(k);
-                    break;
-                }
-            }
-            distinct = false;
+// DISTINCT compares texts byte by byte in SQLite; grouping by every column with the text
+// comparison gives the rows Access gives. A query that already groups or sums keeps it.
+bool Translator::groupForDistinct(QueryClauses &query)
+{
+    if (!query.distinct || query.compound)
+        return false;
+    for (const QueryClauses::Segment &segment : std::as_const(query.segments)) {
+        if (segment.clause == Clause::GroupBy || segment.clause == Clause::Having)
+            return false;
+        if (segment.clause == Clause::SelectList
+            && (hasAggregate(segment.body) || hasStar(segment.body)))
+            return false;
+    }
+    QList<Node> &header = query.segments[query.distinctAt].header;
+    for (qsizetype k = 0; k < header.size(); ++k) {
+        if (header.at(k).upper() == u"DISTINCT"_s) {
+            header.removeAt(k);
+            break;
         }
     }
+    query.distinct = false;
+    return true;
+}
 
-    // The first SELECT names the result's columns: each expression without a name of its own
-    // is called Expr1000, Expr1001, … as Access calls it.
-    QStringList selectExpressions;
-    QStringList selectNames;
+// The first SELECT names the result's columns: each expression without a name of its own
+// is called Expr1000, Expr1001, … as Access calls it.
+QString Translator::renderSelectList(const QList<Item> &list, bool outermost, bool firstSelect,
+                                     RenderedQuery &query)
+{
+    QString body;
+    QList<QList<Item>> columns(1);
+    QList<Item> commas;
+    for (const Item &item : list) {
+        if (item.kind == Item::Boundary && item.word == u","_s) {
+            commas.append(item);
+            columns.append(QList<Item>());
+        } else {
+            columns.last().append(item);
+        }
+    }
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        const QList<Item> &column = columns.at(c);
+        bool named = false;
+        qsizetype asAt = -1;
+        for (qsizetype k = 0; k < column.size(); ++k) {
+            if (column.at(k).kind == Item::Boundary && column.at(k).word == u"AS"_s) {
+                named = true;
+                asAt = k;
+            }
+        }
+        QList<Item> expressionItems = asAt < 0 ? column : column.mid(0, asAt);
+        // A Currency column shown as it is stays the column itself, so the result can
+        // still be edited.
+        if (expressionItems.size() == 1 && expressionItems.first().isCurrency) {
+            expressionItems.first().text = expressionItems.first().plain;
+            expressionItems.first().isCurrency = false;
+        }
+        QString expression = renderItems(expressionItems);
+        // A comparison shown as a value is True or False, -1 or 0 in Access.
+        if (yieldsTruth(expressionItems)) {
+            qsizetype lead = 0;
+            while (lead < expression.size() && expression.at(lead).isSpace())
+                ++lead;
+            expression = expression.left(lead) + u"-("_s + expression.mid(lead) + u')';
+        }
+        QString rendered = expression + (asAt < 0 ? QString() : renderItems(column.mid(asAt)));
+        const bool plainColumn = column.size() == 1 && column.first().kind == Item::Value
+            && (column.first().isColumn || column.first().isStar);
+        if (firstSelect) {
+            query.selectExpressions.append(expression);
+            query.selectNames.append(asAt >= 0 && asAt + 1 < column.size()
+                                         ? column.at(asAt + 1).text
+                                         : (plainColumn ? column.first().plain : QString()));
+        }
+        if (outermost && firstSelect && !named && !plainColumn && !column.isEmpty()) {
+            const QString name = u"Expr%1"_s.arg(1000 + m_expressions++);
+            rendered += u" AS "_s + name;
+            if (!query.selectNames.isEmpty())
+                query.selectNames.last() = name;
+        }
+        if (c > 0)
+            body += commas.at(c - 1).space + commas.at(c - 1).text;
+        body += rendered;
+    }
+    return body;
+}
+
+RenderedQuery Translator::renderClauses(const QueryClauses &query, bool groupPending,
+                                        bool outermost)
+{
+    RenderedQuery out;
     bool firstSelect = true;
-    QString fromToHaving;
-    QString orderText;
-    QList<QList<Item>> orderTerms;
-    bool hasLimit = false;
-    QString text;
-    const auto distinctGroup = [&selectExpressions]() {
+    const auto distinctGroup = [&out]() {
         QStringList keys;
-        for (const QString &expression : std::as_const(selectExpressions))
+        for (const QString &expression : std::as_const(out.selectExpressions))
             keys.append(u'(' + expression + u") COLLATE "_s + QLatin1StringView(textCollation));
         return u" GROUP BY "_s + keys.join(u", "_s);
     };
-    for (const Segment &segment : segments) {
+    for (const QueryClauses::Segment &segment : query.segments) {
         if (groupPending
             && (segment.clause == Clause::OrderBy || segment.clause == Clause::Limit
                 || (segment.clause == Clause::Other && !segment.header.isEmpty()))) {
             const QString group = distinctGroup();
-            text += group;
-            fromToHaving += group;
+            out.text += group;
+            out.fromToHaving += group;
             groupPending = false;
         }
         QString header;
@@ -1142,107 +1247,59 @@ QString Translator::renderQuery(const QList<Node> &nodes, bool outermost)
         QString body;
         const QList<Item> list = items(segment.body, segment.clause);
         if (segment.clause == Clause::SelectList) {
-            QList<QList<Item>> columns(1);
-            QList<Item> commas;
-            for (const Item &item : list) {
-                if (item.kind == Item::Boundary && item.word == u","_s) {
-                    commas.append(item);
-                    columns.append(QList<Item>());
-                } else {
-                    columns.last().append(item);
-                }
-            }
-            for (qsizetype c = 0; c < columns.size(); ++c) {
-                const QList<Item> &column = columns.at(c);
-                bool named = false;
-                qsizetype asAt = -1;
-                for (qsizetype k = 0; k < column.size(); ++k) {
-                    if (column.at(k).kind == Item::Boundary && column.at(k).word == u"AS"_s) {
-                        named = true;
-                        asAt = k;
-                    }
-                }
-                QList<Item> expressionItems = asAt < 0 ? column : column.mid(0, asAt);
-                // A Currency column shown as it is stays the column itself, so the result can
-                // still be edited.
-                if (expressionItems.size() == 1 && expressionItems.first().isCurrency) {
-                    expressionItems.first().text = expressionItems.first().plain;
-                    expressionItems.first().isCurrency = false;
-                }
-                QString expression = renderItems(expressionItems);
-                // A comparison shown as a value is True or False, -1 or 0 in Access.
-                if (yieldsTruth(expressionItems)) {
-                    qsizetype lead = 0;
-                    while (lead < expression.size() && expression.at(lead).isSpace())
-                        ++lead;
-                    expression = expression.left(lead) + u"-("_s + expression.mid(lead) + u')';
-                }
-                QString rendered
-                    = expression + (asAt < 0 ? QString() : renderItems(column.mid(asAt)));
-                const bool plainColumn = column.size() == 1 && column.first().kind == Item::Value
-                    && (column.first().isColumn || column.first().isStar);
-                if (firstSelect) {
-                    selectExpressions.append(expression);
-                    selectNames.append(asAt >= 0 && asAt + 1 < column.size()
-                                           ? column.at(asAt + 1).text
-                                           : (plainColumn ? column.first().plain : QString()));
-                }
-                if (outermost && firstSelect && !named && !plainColumn && !column.isEmpty()) {
-                    const QString name = u"Expr%1"_s.arg(1000 + m_expressions++);
-                    rendered += u" AS "_s + name;
-                    if (!selectNames.isEmpty())
-                        selectNames.last() = name;
-                }
-                if (c > 0)
-                    body += commas.at(c - 1).space + commas.at(c - 1).text;
-                body += rendered;
-            }
+            body = renderSelectList(list, outermost, firstSelect, out);
             firstSelect = false;
         } else {
             body = renderItems(list);
         }
         if (segment.clause == Clause::From || segment.clause == Clause::Where
             || segment.clause == Clause::GroupBy || segment.clause == Clause::Having) {
-            fromToHaving += header + body;
+            out.fromToHaving += header + body;
         }
         if (segment.clause == Clause::OrderBy) {
-            orderTerms = QList<QList<Item>>(1);
+            out.orderTerms = QList<QList<Item>>(1);
             for (const Item &item : list) {
                 if (item.kind == Item::Boundary && item.word == u","_s)
-                    orderTerms.append(QList<Item>());
+                    out.orderTerms.append(QList<Item>());
                 else
-                    orderTerms.last().append(item);
+                    out.orderTerms.last().append(item);
             }
         }
         if (segment.clause == Clause::Limit)
-            hasLimit = true;
-        text += header + body;
+            out.hasLimit = true;
+        out.text += header + body;
     }
 
     if (groupPending) {
         QString end;
-        while (!text.isEmpty() && (text.back() == u';' || text.back().isSpace())) {
-            end.prepend(text.back());
-            text.chop(1);
+        while (!out.text.isEmpty() && (out.text.back() == u';' || out.text.back().isSpace())) {
+            end.prepend(out.text.back());
+            out.text.chop(1);
         }
         const QString group = distinctGroup();
-        text += group + end;
-        fromToHaving += group;
+        out.text += group + end;
+        out.fromToHaving += group;
     }
-    if (tops == 0)
-        return text;
-    if (tops > 1 || compound) {
+    return out;
+}
+
+// TOP n [PERCENT] as a LIMIT; with ORDER BY, Access keeps every row that ties with the last one.
+QString Translator::applyTop(const QueryClauses &query, const RenderedQuery &rendered)
+{
+    QString text = rendered.text;
+    if (query.tops > 1 || query.compound) {
         setError(u"TOP в объединении запросов (UNION) не поддерживается"_s);
         return text;
     }
-    if (hasLimit) {
+    if (rendered.hasLimit) {
         setError(u"TOP и LIMIT в одном запросе"_s);
         return text;
     }
+    const QString &topCount = query.topCount;
     bool ok = false;
     const double count = topCount.toDouble(&ok);
-    if (!ok || count <= 0 || (!topPercent && count != std::trunc(count))
-        || (topPercent && count > 100)) {
+    if (!ok || count <= 0 || (!query.topPercent && count != std::trunc(count))
+        || (query.topPercent && count > 100)) {
         setError(u"Неверное число после TOP: %1"_s.arg(topCount));
         return text;
     }
@@ -1252,22 +1309,22 @@ QString Translator::renderQuery(const QList<Node> &nodes, bool outermost)
         tail.prepend(text.back());
         text.chop(1);
     }
-    const QString all = u"(SELECT count(*) FROM (SELECT 1 %1))"_s.arg(fromToHaving);
-    const QString wanted = topPercent
+    const QString all = u"(SELECT count(*) FROM (SELECT 1 %1))"_s.arg(rendered.fromToHaving);
+    const QString wanted = query.topPercent
         ? u"(SELECT CAST(x AS INTEGER) + (x > CAST(x AS INTEGER)) FROM (SELECT %1 * %2 / 100.0 AS x))"_s
               .arg(all, topCount)
         : topCount;
-    if (orderTerms.isEmpty()) {
+    if (rendered.orderTerms.isEmpty()) {
         return text + u" LIMIT "_s + wanted + tail;
     }
-    if (distinct) {
+    if (query.distinct) {
         setError(u"TOP вместе с DISTINCT и ORDER BY не поддерживается"_s);
         return text;
     }
-    // Access's TOP keeps every row that ties with the last one by the sort order: the LIMIT
-    // counts the rows whose rank is within n.
+    // The LIMIT counts the rows whose rank by the sort order is within n.
+    const QStringList &selectExpressions = rendered.selectExpressions;
     QStringList terms;
-    for (const QList<Item> &term : orderTerms) {
+    for (const QList<Item> &term : rendered.orderTerms) {
         if (term.isEmpty())
             continue;
         const Item &head = term.first();
@@ -1282,7 +1339,7 @@ QString Translator::renderQuery(const QList<Node> &nodes, bool outermost)
             expression = u'(' + selectExpressions.at(column) + u") COLLATE "_s
                 + QLatin1StringView(textCollation);
         } else if (head.kind == Item::Value && head.isColumn) {
-            const qsizetype column = selectNames.indexOf(head.plain);
+            const qsizetype column = rendered.selectNames.indexOf(head.plain);
             if (column >= 0 && selectExpressions.at(column) != head.plain)
                 expression = u'(' + selectExpressions.at(column) + u") COLLATE "_s
                     + QLatin1StringView(textCollation);
@@ -1302,7 +1359,7 @@ QString Translator::renderQuery(const QList<Node> &nodes, bool outermost)
             terms.append(expression + u' ' + renderItems(tied.mid(1)).trimmed());
     }
     const QString ranked = u"SELECT rank() OVER (ORDER BY %1) AS access_rank %2"_s.arg(
-        terms.join(u", "_s), fromToHaving);
+        terms.join(u", "_s), rendered.fromToHaving);
     return text
         + u" LIMIT (SELECT count(*) FROM (%1) WHERE access_rank <= %2)"_s.arg(ranked, wanted)
         + tail;
