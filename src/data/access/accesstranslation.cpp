@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/access/accessdialect.h"
 #include "data/access/accessdialectinternal.h"
+#include "data/access/sqllexer.h"
 
 #include <QDate>
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -113,117 +115,88 @@ std::optional<QString> dateLiteral(const QString &content)
 
 bool isWordStart(QChar c)
 {
-    return c.isLetter() || c == u'_';
+    return SqlLexer::isWordStart(c, SqlLexer::Dialect::Access);
 }
 
-bool isWordPart(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'_' || c == u'$';
-}
-
+// The lexemes of the Access SQL typed, as the translation rewrites them: texts in SQLite's
+// quotes, #dates# as texts, 305.Фамилия with the table's name bracketed.
 Result<QList<Token>> tokenize(const QString &sql)
 {
+    using Lexeme = SqlLexer::Lexeme;
     QList<Token> tokens;
     const qsizetype n = sql.size();
     qsizetype i = 0;
     while (i < n) {
-        const QChar c = sql.at(i);
-        const qsizetype start = i;
-        if (c.isSpace()) {
-            while (i < n && sql.at(i).isSpace())
-                ++i;
-            tokens.append({TokenKind::Space, sql.mid(start, i - start)});
-        } else if ((c == u'-' || c == u'/') && i + 1 < n
-                   && sql.at(i + 1) == (c == u'-' ? u'-' : u'*')) {
-            // Access SQL has no comments: 1996--1 is 1996 minus minus one, and /* a division
-            // followed by *. A blank keeps SQLite from reading a comment there.
-            ++i;
-            tokens.append({TokenKind::Operator, QString(c)});
-            tokens.append({TokenKind::Space, u" "_s});
-        } else if (c == u'\'' || c == u'"') {
+        const Lexeme lexeme = SqlLexer::next(sql, i, SqlLexer::Dialect::Access);
+        const qsizetype start = lexeme.begin;
+        const QChar c = sql.at(start);
+        const QString text = sql.mid(start, lexeme.end - start);
+        i = lexeme.end;
+        switch (lexeme.kind) {
+        case Lexeme::Kind::Space:
+        case Lexeme::Kind::Comment:
+            tokens.append({TokenKind::Space, text});
+            break;
+        case Lexeme::Kind::String: {
             // Access takes both quotes for texts; "…" becomes '…' for SQLite, which would read
             // it as a name.
-            QString content;
-            ++i;
-            bool closed = false;
-            while (i < n) {
-                if (sql.at(i) == c) {
-                    if (i + 1 < n && sql.at(i + 1) == c) {
-                        content += c;
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    closed = true;
-                    break;
-                }
-                content += sql.at(i++);
-            }
-            if (!closed)
+            if (!lexeme.closed)
                 return makeError(u"Незакрытая кавычка %1 в запросе"_s.arg(c));
+            QString content = text.mid(1, text.size() - 2);
+            content.replace(QString(2, c), QString(c));
             tokens.append({TokenKind::String, sqlString(content)});
-        } else if (c == u'[' || c == u'`') {
-            const QChar close = c == u'[' ? u']' : u'`';
-            const qsizetype end = sql.indexOf(close, i + 1);
-            if (end < 0)
+            break;
+        }
+        case Lexeme::Kind::Name:
+            if (!lexeme.closed)
                 return makeError(u"Незакрытая скобка %1 в имени"_s.arg(c));
-            i = end + 1;
-            tokens.append({TokenKind::Name, sql.mid(start, i - start)});
-        } else if (c == u'#') {
-            const qsizetype end = sql.indexOf(u'#', i + 1);
-            const QString content = end < 0 ? QString() : sql.mid(i + 1, end - i - 1);
-            if (end < 0 || content.contains(u'\n'))
+            tokens.append({TokenKind::Name, text});
+            break;
+        case Lexeme::Kind::Date: {
+            const QString content = lexeme.closed ? text.mid(1, text.size() - 2) : QString();
+            if (!lexeme.closed || content.contains(u'\n'))
                 return makeError(u"Незакрытая дата # в запросе"_s);
             const std::optional<QString> date = dateLiteral(content);
             if (!date)
                 return makeError(u"Неверная дата в запросе: #%1#"_s.arg(content));
-            i = end + 1;
             tokens.append({TokenKind::String, sqlString(*date), true});
-        } else if (c.isDigit() || (c == u'.' && i + 1 < n && sql.at(i + 1).isDigit())) {
-            while (i < n && sql.at(i).isDigit())
-                ++i;
+            break;
+        }
+        case Lexeme::Kind::Number:
             // 305.Фамилия names a column of the table "305"; SQLite would read 305. as a
-            // number and Фамилия as its alias.
-            if (c != u'.' && i + 1 < n && sql.at(i) == u'.'
+            // number and Фамилия as its alias. The lexer ends such a number at the dot.
+            if (std::all_of(text.cbegin(), text.cend(), [](QChar d) { return d.isDigit(); })
+                && i + 1 < n && sql.at(i) == u'.'
                 && (isWordStart(sql.at(i + 1)) || sql.at(i + 1) == u'[')) {
-                tokens.append({TokenKind::Name, u'[' + sql.mid(start, i - start) + u']'});
-                continue;
+                tokens.append({TokenKind::Name, u'[' + text + u']'});
+                break;
             }
-            if (i < n && sql.at(i) == u'.') {
-                ++i;
-                while (i < n && sql.at(i).isDigit())
-                    ++i;
-            }
-            if (i < n && (sql.at(i) == u'e' || sql.at(i) == u'E')) {
-                qsizetype e = i + 1;
-                if (e < n && (sql.at(e) == u'+' || sql.at(e) == u'-'))
-                    ++e;
-                if (e < n && sql.at(e).isDigit()) {
-                    i = e;
-                    while (i < n && sql.at(i).isDigit())
-                        ++i;
-                }
-            }
-            tokens.append({TokenKind::Number, sql.mid(start, i - start)});
-        } else if (isWordStart(c)) {
-            while (i < n && isWordPart(sql.at(i)))
-                ++i;
+            tokens.append({TokenKind::Number, text});
+            break;
+        case Lexeme::Kind::Word:
             // SQLite would read X'41' as bytes; Access SQL has no such values.
-            if (i - start == 1 && (c == u'x' || c == u'X') && i < n && sql.at(i) == u'\'')
+            if (text.size() == 1 && (c == u'x' || c == u'X') && i < n && sql.at(i) == u'\'')
                 return makeError(u"В запросе Access нет двоичных значений вида X'…'"_s);
-            tokens.append({TokenKind::Word, sql.mid(start, i - start)});
-        } else if (c == u'(') {
-            ++i;
-            tokens.append({TokenKind::Open, u"("_s});
-        } else if (c == u')') {
-            ++i;
-            tokens.append({TokenKind::Close, u")"_s});
-        } else {
-            static const QStringList pairs
-                = {u"<>"_s, u"<="_s, u">="_s, u"!="_s, u"=="_s, u"||"_s, u"<<"_s, u">>"_s};
-            const QString two = sql.mid(i, 2);
-            i += pairs.contains(two) ? 2 : 1;
-            tokens.append({TokenKind::Operator, sql.mid(start, i - start)});
+            tokens.append({TokenKind::Word, text});
+            break;
+        case Lexeme::Kind::Symbol:
+            if ((c == u'-' || c == u'/') && i < n && sql.at(i) == (c == u'-' ? u'-' : u'*')) {
+                // Access SQL has no comments: 1996--1 is 1996 minus minus one, and /* a
+                // division followed by *. A blank keeps SQLite from reading a comment there.
+                tokens.append({TokenKind::Operator, QString(c)});
+                tokens.append({TokenKind::Space, u" "_s});
+            } else if (c == u'(') {
+                tokens.append({TokenKind::Open, u"("_s});
+            } else if (c == u')') {
+                tokens.append({TokenKind::Close, u")"_s});
+            } else {
+                static const QStringList pairs
+                    = {u"<>"_s, u"<="_s, u">="_s, u"!="_s, u"=="_s, u"||"_s, u"<<"_s, u">>"_s};
+                const QString two = sql.mid(start, 2);
+                i = start + (pairs.contains(two) ? 2 : 1);
+                tokens.append({TokenKind::Operator, sql.mid(start, i - start)});
+            }
+            break;
         }
     }
     return tokens;
