@@ -138,6 +138,7 @@ private Q_SLOTS:
     void alteredTableKeepsEachRowsLayout_data();
     void alteredTableKeepsEachRowsLayout();
     void currencyBeyondExactDigitsIsRefused();
+    void libraryNotesGoWithTheProgress();
 
 private:
     QTemporaryDir m_dir;
@@ -610,6 +611,39 @@ void TestImport::currencyBeyondExactDigitsIsRefused()
         run.err.contains(u"«Сумма»: число 922337203685.4775 нельзя сохранить без округления"_s),
         qPrintable(run.err));
     QVERIFY(entries(dir.path()).isEmpty());
+}
+
+// The key of table «305» names a column the table does not have: the library says so in English
+// and leaves the key without columns. Its note goes with the progress, the error output stays
+// the command's own, and the table is named as brought over without its key.
+void TestImport::libraryNotesGoWithTheProgress()
+{
+    QTemporaryDir dir;
+    QByteArray bytes = bytesOf(fixture());
+    constexpr qsizetype keyColumn = 40 * 4096 + 440; // first key column of the primary key
+    QVERIFY(bytes.size() > keyColumn + 2);
+    QCOMPARE(bytes.mid(keyColumn, 2), QByteArray("\0\0", 2));
+    bytes[keyColumn] = char(0x20);
+    const QString source = dir.filePath(u"ключ.mdb"_s);
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    const QString target = dir.filePath(u"305.mdb"_s);
+    const Run run = import({source, target});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    QVERIFY2(run.out.contains(u"  замечание библиотеки чтения (mdbtools: CRITICAL: can't find "
+                              "column with internal id 32 in index PrimaryKey)\n"_s),
+             qPrintable(run.out));
+    QVERIFY2(run.out.contains(u"пропущено: «305» — индексы"_s), qPrintable(run.out));
+    sqlite3 *raw = nullptr;
+    QCOMPARE(
+        sqlite3_open_v2(QFile::encodeName(target).constData(), &raw, SQLITE_OPEN_READONLY, nullptr),
+        SQLITE_OK);
+    Connection db(raw);
+    QCOMPARE(value(raw, u"SELECT count(*) FROM \"305\""_s), u"integer:14"_s);
+    QCOMPARE(value(raw, u"SELECT sum(pk) FROM pragma_table_info('305')"_s), u"integer:0"_s);
 }
 
 QTEST_GUILESS_MAIN(TestImport)

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <glib.h>
 #include <mdbtools.h>
@@ -36,6 +37,77 @@ struct TableDefFreer
 };
 using MdbHandlePtr = std::unique_ptr<MdbHandle, MdbCloser>;
 using TableDefPtr = std::unique_ptr<MdbTableDef, TableDefFreer>;
+
+// The library writes its notes and complaints (in English) straight to the C error stream, and
+// glib's own checks log through glib. While a file is read both go to the receiver given, one line
+// at a time, so the command's error output carries only its own messages. The C library lets the
+// stream variable be set like any other.
+class LibraryMessages final
+{
+    Q_DISABLE_COPY_MOVE(LibraryMessages)
+
+public:
+    explicit LibraryMessages(std::function<void(const QString &)> receiver)
+        : m_receiver(std::move(receiver))
+    {
+        const cookie_io_functions_t functions{nullptr, &LibraryMessages::write, nullptr, nullptr};
+        m_stream = ::fopencookie(this, "w", functions);
+        if (m_stream) {
+            std::setvbuf(m_stream, nullptr, _IONBF, 0);
+            m_saved = stderr;
+            stderr = m_stream;
+        }
+        m_savedLog = g_log_set_default_handler(&LibraryMessages::logged, this);
+    }
+    ~LibraryMessages()
+    {
+        g_log_set_default_handler(m_savedLog, nullptr);
+        if (m_stream) {
+            stderr = m_saved;
+            std::fclose(m_stream);
+        }
+        if (!m_pending.isEmpty())
+            deliver(m_pending);
+    }
+
+    // Lines received so far.
+    qsizetype count() const { return m_count; }
+
+private:
+    static ssize_t write(void *cookie, const char *data, size_t size)
+    {
+        auto *self = static_cast<LibraryMessages *>(cookie);
+        self->m_pending.append(data, qsizetype(size));
+        qsizetype end;
+        while ((end = self->m_pending.indexOf('\n')) >= 0) {
+            const QByteArray line = self->m_pending.left(end);
+            self->m_pending.remove(0, end + 1);
+            self->deliver(line);
+        }
+        return ssize_t(size);
+    }
+    static void logged(const gchar *domain, GLogLevelFlags, const gchar *message, gpointer data)
+    {
+        static_cast<LibraryMessages *>(data)->deliver(QByteArray(domain ? domain : "")
+                                                      + (domain ? ": " : "") + message);
+    }
+    void deliver(const QByteArray &line)
+    {
+        const QString text = QString::fromUtf8(line).trimmed();
+        if (text.isEmpty())
+            return;
+        ++m_count;
+        if (m_receiver)
+            m_receiver(text);
+    }
+
+    std::function<void(const QString &)> m_receiver;
+    FILE *m_stream = nullptr;
+    FILE *m_saved = nullptr;
+    GLogFunc m_savedLog = nullptr;
+    QByteArray m_pending;
+    qsizetype m_count = 0;
+};
 
 quint32 le32(const unsigned char *p)
 {
@@ -222,8 +294,9 @@ class TableReader final
     Q_DISABLE_COPY_MOVE(TableReader)
 
 public:
-    TableReader(MdbHandle *mdb, QStringDecoder *jet3Decoder)
-        : m_mdb(mdb), m_jet4(mdb->f->jet_version != MDB_VER_JET3), m_jet3Decoder(jet3Decoder)
+    TableReader(MdbHandle *mdb, QStringDecoder *jet3Decoder, const LibraryMessages &messages)
+        : m_mdb(mdb), m_jet4(mdb->f->jet_version != MDB_VER_JET3), m_jet3Decoder(jet3Decoder),
+          m_messages(messages)
     { }
 
     Result<AccessTable> read(MdbCatalogEntry *entry);
@@ -238,6 +311,7 @@ private:
     MdbHandle *m_mdb;
     bool m_jet4;
     QStringDecoder *m_jet3Decoder;
+    const LibraryMessages &m_messages;
 };
 
 QString TableReader::decodeText(const unsigned char *bytes, qsizetype size) const
@@ -523,14 +597,21 @@ Result<AccessTable> TableReader::read(MdbCatalogEntry *entry)
         columns.push_back(column);
         table.columns.append(*described);
     }
-    // The library's own return value says nothing; the list it fills does.
+    // The library's own return value says nothing; the list it fills does, and so does a
+    // complaint: a key column it cannot find is left out of the index with only a message.
+    const qsizetype complaints = m_messages.count();
     mdb_read_indices(def);
-    table.keyUnread = def->num_idxs > 0 && (!def->indices || def->indices->len < def->num_idxs);
+    table.keyUnread = (def->num_idxs > 0 && (!def->indices || def->indices->len < def->num_idxs))
+        || m_messages.count() != complaints;
     if (def->indices) {
-        for (unsigned i = 0; i < def->num_idxs; ++i) {
+        for (unsigned i = 0; i < def->indices->len; ++i) {
             const auto *index = static_cast<const MdbIndex *>(g_ptr_array_index(def->indices, i));
             if (index->index_type != 1)
                 continue;
+            if (index->num_keys == 0) {
+                table.keyUnread = true;
+                continue;
+            }
             for (unsigned k = 0; k < index->num_keys && k < MDB_MAX_IDX_COLS; ++k) {
                 const int column = index->key_col_num[k] - 1;
                 if (column < 0 || column >= int(def->num_cols))
@@ -539,6 +620,9 @@ Result<AccessTable> TableReader::read(MdbCatalogEntry *entry)
             }
         }
     }
+    // A key the library read only in part would be a different key: none is kept then.
+    if (m_messages.count() != complaints)
+        table.primaryKey.clear();
 
     mdb_rewind_table(def);
     std::vector<MdbField> fields(def->num_cols);
@@ -609,6 +693,7 @@ bool looksLikeAccessFile(const QString &path)
 Result<AccessDatabase> readAccessFile(const QString &path, const AccessReadOptions &options,
                                       const ReadProgress &progress)
 {
+    LibraryMessages messages(options.libraryMessage);
     if (!QFile::exists(path))
         return makeError(u"Файл %1 не найден"_s.arg(quoted(path)));
     if (!looksLikeAccessFile(path))
@@ -698,7 +783,7 @@ Result<AccessDatabase> readAccessFile(const QString &path, const AccessReadOptio
                 quoted(path)));
         }
     }
-    TableReader reader(mdb.get(), jet3Decoder.get());
+    TableReader reader(mdb.get(), jet3Decoder.get(), messages);
     for (unsigned i = 0; i < mdb->num_catalog; ++i) {
         auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(mdb->catalog, i));
         if (entry->object_type == MDB_LINKED_TABLE) {

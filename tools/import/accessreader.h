@@ -58,6 +58,9 @@ struct AccessReadOptions
 {
     // Code page of the texts in a Jet 3 file (Jet 4 stores Unicode); 0 takes the file's own.
     int jet3CodePage = 0;
+    // What the reading library would print on the error output (in English, line by line) goes
+    // here instead; without a receiver it is dropped.
+    std::function<void(const QString &line)> libraryMessage;
 };
 
 // Tells about progress: one call per table once its rows are read.

@@ -182,6 +182,11 @@ int main(int argc, char *argv[])
                         destinationInfo.absolutePath(), destination));
     }
 
+    // The reading library's English notes are not the command's errors: they go with the
+    // progress, marked as the library's.
+    readOptions.libraryMessage = [](const QString &line) {
+        out() << u"  замечание библиотеки чтения (mdbtools: %1)"_s.arg(line) << Qt::endl;
+    };
     std::optional<FaultGuard> guard(std::in_place);
     out() << u"Чтение «%1»…"_s.arg(source) << Qt::endl;
     Result<AccessDatabase> database
