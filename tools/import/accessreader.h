@@ -45,6 +45,7 @@ struct AccessTable
     QList<int> primaryKey; // column indexes, in key order
     bool keyUnread = false; // the table has indexes the library could not read
     QList<QList<QVariant>> rows;
+    QStringList leftOut; // fields of the file not brought over, with the reason
 };
 
 struct AccessDatabase
@@ -52,6 +53,9 @@ struct AccessDatabase
     QString version; // "Jet 3", "Jet 4", "ACE"
     QList<AccessTable> tables;
     QStringList skipped; // objects not brought over (linked tables), with the reason
+    // Fields whose values are not brought over, with the reason: the file is converted without
+    // them, and the command says the result is incomplete.
+    QStringList leftOut;
 };
 
 struct AccessReadOptions
