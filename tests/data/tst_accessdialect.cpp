@@ -324,6 +324,17 @@ void TestAccessDialect::answers_data()
     QTest::newRow("Xor of comparisons in parentheses")
         << u"SELECT (1 > 0) Xor (2 > 3), (SELECT Count(*) FROM Числа WHERE (n = 4) Xor (t = 'б'))"_s
         << u"-1|2"_s;
+    QTest::newRow("Eqv")
+        << u"SELECT True Eqv True, True Eqv False, False Eqv False, 5 Eqv 3, Null Eqv True"_s
+        << u"-1|0|-1|-7|NULL"_s;
+    QTest::newRow("Imp")
+        << u"SELECT True Imp False, False Imp True, 5 Imp 3, Null Imp True, Null Imp False,"
+           " False Imp Null, True Imp Null"_s
+        << u"0|-1|-5|-1|NULL|-1|NULL"_s;
+    QTest::newRow("Imp after Eqv, each from the left")
+        << u"SELECT False Imp True Eqv False, False Imp False Imp False, 1 Xor 1 Imp 0,"
+           " (SELECT Count(*) FROM Числа WHERE (n > 4) Imp (n > 6))"_s
+        << u"-1|0|-1|6"_s;
     QTest::newRow("DSum, DCount, DLookup, DAvg, DMin, DMax over one table")
         << u"SELECT DSum('n', 'Числа'), DCount('*', 'Числа', 'n > 4'), DCount('n', 'Числа'),"
            " DLookup('t', 'Числа', 'n = 9'), DAvg('n', 'Числа', \"t <> 'первый'\"),"
@@ -625,6 +636,10 @@ void TestAccessDialect::refused_data()
         << u"SELECT Count(*) FROM Числа WHERE n = 4 Xor t = 'б'"_s;
     QTest::newRow("Xor beside And")
         << u"SELECT Count(*) FROM Числа WHERE n = 4 And (t = 'б') Xor (n = 2)"_s;
+    QTest::newRow("Eqv beside a comparison")
+        << u"SELECT Count(*) FROM Числа WHERE n = 4 Eqv t = 'б'"_s;
+    QTest::newRow("Imp without a value") << u"SELECT 1 Imp"_s;
+    QTest::newRow("Imp of a text") << u"SELECT 'да' Imp True"_s;
     QTest::newRow("no X'' literals in Access SQL") << u"SELECT X'41' FROM Числа"_s;
     QTest::newRow("Val past a Double") << u"SELECT Val('1e400')"_s;
     QTest::newRow("Format it does not know") << u"SELECT Format(37E+16, 'Scientifik')"_s;
