@@ -142,6 +142,7 @@ private Q_SLOTS:
     void fieldsLeftOutAreNamed_data();
     void fieldsLeftOutAreNamed();
     void emptyDatabaseIsConverted();
+    void keyOverAFieldLeftOutIsNamed();
 
 private:
     QTemporaryDir m_dir;
@@ -716,6 +717,35 @@ void TestImport::fieldsLeftOutAreNamed()
              u"text:Пасторен 1500.5"_s);
     QCOMPARE(value(raw, u"SELECT group_concat(name) FROM pragma_table_info('305') WHERE pk"_s),
              u"text:Код"_s);
+}
+
+// The key of «305» is its field «Код»; once that field is left out, so is the key, and the
+// output says so.
+void TestImport::keyOverAFieldLeftOutIsNamed()
+{
+    const QByteArray content = retyped(0, char(0x12));
+    QVERIFY(!content.isEmpty());
+    QTemporaryDir dir;
+    const QString source = dir.filePath(u"ключ.mdb"_s);
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    const QString target = dir.filePath(u"305.mdb"_s);
+    const Run run = import({source, target});
+    QCOMPARE(run.exitCode, 5);
+    QVERIFY2(run.out.contains(u"  не преобразовано: «Код» — поле таблицы «305»"_s),
+             qPrintable(run.out));
+    QVERIFY2(run.out.contains(u"  не преобразовано: «305» — первичный ключ таблицы"_s),
+             qPrintable(run.out));
+    sqlite3 *raw = nullptr;
+    QCOMPARE(
+        sqlite3_open_v2(QFile::encodeName(target).constData(), &raw, SQLITE_OPEN_READONLY, nullptr),
+        SQLITE_OK);
+    Connection db(raw);
+    QCOMPARE(value(raw, u"SELECT sum(pk) || ' ' || count(*) FROM pragma_table_info('305')"_s),
+             u"text:0 8"_s);
+    QCOMPARE(value(raw, u"SELECT count(*) FROM \"305\""_s), u"integer:14"_s);
 }
 
 // Every table row of the catalog marked deleted, as Access leaves it when all tables are deleted:

@@ -645,6 +645,11 @@ Result<AccessTable> TableReader::read(MdbCatalogEntry *entry)
     }
     // A key the library read only in part would be a different key: none is kept then, nor a key
     // over a column left out.
+    if (table.primaryKey.contains(-1)) {
+        table.leftOut.append(
+            u"%1 — первичный ключ таблицы: в него входит поле, которое не "
+            u"преобразуется; таблица преобразована без ключа"_s.arg(quoted(table.name)));
+    }
     if (m_messages.count() != complaints || table.primaryKey.contains(-1))
         table.primaryKey.clear();
 
@@ -706,8 +711,12 @@ Result<AccessTable> TableReader::read(MdbCatalogEntry *entry)
         table.columns.removeAt(it.key());
         for (QList<QVariant> &row : table.rows)
             row.removeAt(it.key());
-        if (table.primaryKey.contains(it.key()))
+        if (table.primaryKey.contains(it.key())) {
             table.primaryKey.clear();
+            table.leftOut.append(
+                u"%1 — первичный ключ таблицы: в него входит поле, которое не "
+                u"преобразуется; таблица преобразована без ключа"_s.arg(quoted(table.name)));
+        }
         for (int &key : table.primaryKey) {
             if (key > it.key())
                 --key;
