@@ -2314,7 +2314,8 @@ void formatFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
         return fail(context, u"Формат «%1» функции Format не поддерживается"_s.arg(format));
     }
     if (textFormat) {
-        const QString text = valueText(argv[0]);
+        // A number is taken as Access writes it out (1,5).
+        const QString text = isNumber ? numberText(*number) : valueText(argv[0]);
         const QStringList sections = formatSections(format);
         if (sections.size() > 2)
             return fail(
@@ -2340,7 +2341,6 @@ void formatFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
     }
     if (!number)
         return resultText(context, valueText(argv[0]));
-    Q_UNUSED(isNumber)
     if (named == u"general number"_s)
         return resultText(context, numberText(*number));
     QString pattern = numberFormats.value(named, format);

@@ -402,8 +402,8 @@ void TestAccessDialect::answers_data()
         << u"123-45|12345-67|[  ab]|[ab  ]|ab|ИВАНОВ|иванов|ab-c"_s;
     QTest::newRow("Format of an empty text or Null")
         << u"SELECT Format(Null, '@;\"пусто\"'), Format('', '@;\"пусто\"'), "
-           "Format('да', '@;\"пусто\"')"_s
-        << u"пусто|пусто|да"_s;
+           "Format('да', '@;\"пусто\"'), '[' & Format(1.5, '@@@@') & ']'"_s
+        << u"пусто|пусто|да|[ 1,5]"_s;
     QTest::newRow("Format long date")
         << u"SELECT Format(#1994-01-01#, 'Long Date')"_s << u"1 января 1994 г."_s;
 
