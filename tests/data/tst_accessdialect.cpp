@@ -323,6 +323,17 @@ void TestAccessDialect::answers_data()
     QTest::newRow("Xor of comparisons in parentheses")
         << u"SELECT (1 > 0) Xor (2 > 3), (SELECT Count(*) FROM Числа WHERE (n = 4) Xor (t = 'б'))"_s
         << u"-1|2"_s;
+    QTest::newRow("Eqv")
+        << u"SELECT True Eqv True, True Eqv False, False Eqv False, 5 Eqv 3, Null Eqv True"_s
+        << u"-1|0|-1|-7|NULL"_s;
+    QTest::newRow("Imp")
+        << u"SELECT True Imp False, False Imp True, 5 Imp 3, Null Imp True, Null Imp False,"
+           " False Imp Null, True Imp Null"_s
+        << u"0|-1|-5|-1|NULL|-1|NULL"_s;
+    QTest::newRow("Imp after Eqv, each from the left")
+        << u"SELECT False Imp True Eqv False, False Imp False Imp False, 1 Xor 1 Imp 0,"
+           " (SELECT Count(*) FROM Числа WHERE (n > 4) Imp (n > 6))"_s
+        << u"-1|0|-1|6"_s;
     QTest::newRow("DSum, DCount, DLookup, DAvg, DMin, DMax over one table")
         << u"SELECT DSum('n', 'Числа'), DCount('*', 'Числа', 'n > 4'), DCount('n', 'Числа'),"
            " DLookup('t', 'Числа', 'n = 9'), DAvg('n', 'Числа', \"t <> 'первый'\"),"
@@ -374,6 +385,24 @@ void TestAccessDialect::answers_data()
     QTest::newRow("Format with quoted text")
         << u"SELECT Format(5, '\"№ \"000'), Format(#1994-01-01#, 'yyyy \"год\"')"_s
         << u"№ 005|1994 год"_s;
+    QTest::newRow("Format with an exponent")
+        << u"SELECT Format(1234, '0.00E+00'), Format(0.00123, '0.00E-00'), Format(1234, "
+           "'0.00E-00'), Format(-1234.5, '00.0e+0'), Format(0, '0.00E+00'), Format(9.999, "
+           "'0.00E+00')"_s
+        << u"1,23E+03|1,23E-03|1,23E03|-12,3e+2|0,00E+00|1,00E+01"_s;
+    QTest::newRow("Format with a 12-hour clock")
+        << u"SELECT Format(#08:30#, 'h:nn a/p'), Format(#13:05#, 'hh:nn AM/PM'), "
+           "Format(#00:15#, 'h:nn am/pm'), Format(#12:00#, 'h A/P')"_s
+        << u"8:30 a|01:05 PM|12:15 am|12 P"_s;
+    QTest::newRow("Format of texts")
+        << u"SELECT Format('12345', '@@@-@@'), Format('1234567', '@@@-@@'), '[' & "
+           "Format('ab', '@@@@') & ']', '[' & Format('ab', '!@@@@') & ']', Format('ab', '&&&&'),"
+           " Format('Иванов', '>'), Format('ИВАНОВ', '<&'), Format('abc', '!&&-&&')"_s
+        << u"123-45|12345-67|[  ab]|[ab  ]|ab|ИВАНОВ|иванов|ab-c"_s;
+    QTest::newRow("Format of an empty text or Null")
+        << u"SELECT Format(Null, '@;\"пусто\"'), Format('', '@;\"пусто\"'), "
+           "Format('да', '@;\"пусто\"'), '[' & Format(1.5, '@@@@') & ']'"_s
+        << u"пусто|пусто|да|[ 1,5]"_s;
     QTest::newRow("Format long date")
         << u"SELECT Format(#1994-01-01#, 'Long Date')"_s << u"1 января 1994 г."_s;
 
@@ -624,12 +653,18 @@ void TestAccessDialect::refused_data()
         << u"SELECT Count(*) FROM Числа WHERE n = 4 Xor t = 'б'"_s;
     QTest::newRow("Xor beside And")
         << u"SELECT Count(*) FROM Числа WHERE n = 4 And (t = 'б') Xor (n = 2)"_s;
+    QTest::newRow("Eqv beside a comparison")
+        << u"SELECT Count(*) FROM Числа WHERE n = 4 Eqv t = 'б'"_s;
+    QTest::newRow("Imp without a value") << u"SELECT 1 Imp"_s;
+    QTest::newRow("Imp of a text") << u"SELECT 'да' Imp True"_s;
     QTest::newRow("no X'' literals in Access SQL") << u"SELECT X'41' FROM Числа"_s;
     QTest::newRow("Val past a Double") << u"SELECT Val('1e400')"_s;
     QTest::newRow("Format it does not know") << u"SELECT Format(37E+16, 'Scientifik')"_s;
-    QTest::newRow("Format with an exponent") << u"SELECT Format(1234, '0.00E+00')"_s;
+    QTest::newRow("Format with the regional AMPM") << u"SELECT Format(#08:30#, 'h AMPM')"_s;
+    QTest::newRow("Format of texts in three sections") << u"SELECT Format('a', '@;@;@')"_s;
     QTest::newRow("Format with week parts") << u"SELECT Format(#2024-09-01#, 'ww')"_s;
-    QTest::newRow("Format with a/p") << u"SELECT Format(#08:30#, 'h:nn a/p')"_s;
+    QTest::newRow("Format with an exponent but no digits before it")
+        << u"SELECT Format(1234, 'E+00')"_s;
     QTest::newRow("Choose of Null") << u"SELECT Choose(Null, 1, 2)"_s;
     QTest::newRow("Switch without a value") << u"SELECT Switch(True)"_s;
     QTest::newRow("WeekdayName past Saturday") << u"SELECT WeekdayName(8)"_s;

@@ -139,6 +139,11 @@ private Q_SLOTS:
     void alteredTableKeepsEachRowsLayout_data();
     void alteredTableKeepsEachRowsLayout();
     void currencyBeyondExactDigitsIsRefused();
+    void libraryNotesGoWithTheProgress();
+    void fieldsLeftOutAreNamed_data();
+    void fieldsLeftOutAreNamed();
+    void emptyDatabaseIsConverted();
+    void keyOverAFieldLeftOutIsNamed();
 
 private:
     QTemporaryDir m_dir;
@@ -611,6 +616,168 @@ void TestImport::currencyBeyondExactDigitsIsRefused()
         run.err.contains(u"«Сумма»: число 922337203685.4775 нельзя сохранить без округления"_s),
         qPrintable(run.err));
     QVERIFY(entries(dir.path()).isEmpty());
+}
+
+// The key of table «305» names a column the table does not have: the library says so in English
+// and leaves the key without columns. Its note goes with the progress, the error output stays
+// the command's own, and the table is named as brought over without its key.
+void TestImport::libraryNotesGoWithTheProgress()
+{
+    QTemporaryDir dir;
+    QByteArray bytes = bytesOf(fixture());
+    constexpr qsizetype keyColumn = 40 * 4096 + 440; // first key column of the primary key
+    QVERIFY(bytes.size() > keyColumn + 2);
+    QCOMPARE(bytes.mid(keyColumn, 2), QByteArray("\0\0", 2));
+    bytes[keyColumn] = char(0x20);
+    const QString source = dir.filePath(u"ключ.mdb"_s);
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    const QString target = dir.filePath(u"305.mdb"_s);
+    const Run run = import({source, target});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    QVERIFY2(run.out.contains(u"  замечание библиотеки чтения (mdbtools: CRITICAL: can't find "
+                              "column with internal id 32 in index PrimaryKey)\n"_s),
+             qPrintable(run.out));
+    QVERIFY2(run.out.contains(u"пропущено: «305» — индексы"_s), qPrintable(run.out));
+    sqlite3 *raw = nullptr;
+    QCOMPARE(
+        sqlite3_open_v2(QFile::encodeName(target).constData(), &raw, SQLITE_OPEN_READONLY, nullptr),
+        SQLITE_OK);
+    Connection db(raw);
+    QCOMPARE(value(raw, u"SELECT count(*) FROM \"305\""_s), u"integer:14"_s);
+    QCOMPARE(value(raw, u"SELECT sum(pk) FROM pragma_table_info('305')"_s), u"integer:0"_s);
+}
+
+// Column «number» of table «305» made into another type by rewriting its description in the file:
+// type byte, and for a Decimal its precision, scale and size.
+QByteArray retyped(int number, char type, int precision = 0, int scale = 0, int size = 0)
+{
+    QByteArray bytes = bytesOf(fixture());
+    const qsizetype column = 40 * 4096 + 75 + number * 25;
+    if (bytes.size() < column + 25)
+        return {};
+    bytes[column] = type;
+    if (size) {
+        bytes[column + 11] = char(precision);
+        bytes[column + 12] = char(scale);
+        bytes[column + 23] = char(size);
+        bytes[column + 24] = 0;
+    }
+    return bytes;
+}
+
+void TestImport::fieldsLeftOutAreNamed_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("fields");
+    // An attachment or multi-valued field is stored in the row as a four-byte number, as «Год» is.
+    QTest::newRow("attachment or multi-valued field")
+        << retyped(4, char(0x12))
+        << u"«Год» — поле таблицы «305»: вложения или несколько значений"_s
+        << u"Код,Фамилия,Имя,Пол,Дата рождения,Стипендия,Староста,Примечание"_s;
+    // A Decimal of 28 digits over the bytes of «Дата рождения» (and «Стипендия» after it).
+    QTest::newRow("Decimal longer than 15 digits")
+        << retyped(5, char(0x10), 28, 4, 17)
+        << u"«Дата рождения» — поле таблицы «305»: в нём есть число длиннее 15 значащих цифр "
+           "(строка 1: "_s
+        << u"Код,Фамилия,Имя,Пол,Год,Стипендия,Староста,Примечание"_s;
+}
+
+// A field the import cannot bring over does not stop it: the rest is converted, what was left
+// out is named, and the command ends with its own code.
+void TestImport::fieldsLeftOutAreNamed()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, named);
+    QFETCH(QString, fields);
+    QVERIFY(!content.isEmpty());
+    QTemporaryDir dir;
+    const QString source = dir.filePath(u"новая версия.mdb"_s);
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    const QString target = dir.filePath(u"305.mdb"_s);
+    const Run run = import({source, target});
+    QCOMPARE(run.exitCode, 5);
+    QVERIFY2(run.out.contains(u"  не преобразовано: "_s + named), qPrintable(run.out));
+    QVERIFY2(run.err.contains(u"преобразовано не всё"_s), qPrintable(run.err));
+    QVERIFY2(run.out.contains(u"Готово (Jet 4): 5 таблиц, 42 строки."_s), qPrintable(run.out));
+    sqlite3 *raw = nullptr;
+    QCOMPARE(
+        sqlite3_open_v2(QFile::encodeName(target).constData(), &raw, SQLITE_OPEN_READONLY, nullptr),
+        SQLITE_OK);
+    Connection db(raw);
+    QCOMPARE(value(raw, u"SELECT group_concat(name, ',') FROM pragma_table_info('305')"_s),
+             u"text:"_s + fields);
+    QCOMPARE(value(raw, u"SELECT Фамилия || ' ' || Стипендия FROM \"305\" WHERE Код = 2"_s),
+             u"text:Пасторен 1500.5"_s);
+    QCOMPARE(value(raw, u"SELECT group_concat(name) FROM pragma_table_info('305') WHERE pk"_s),
+             u"text:Код"_s);
+}
+
+// The key of «305» is its field «Код»; once that field is left out, so is the key, and the
+// output says so.
+void TestImport::keyOverAFieldLeftOutIsNamed()
+{
+    const QByteArray content = retyped(0, char(0x12));
+    QVERIFY(!content.isEmpty());
+    QTemporaryDir dir;
+    const QString source = dir.filePath(u"ключ.mdb"_s);
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    const QString target = dir.filePath(u"305.mdb"_s);
+    const Run run = import({source, target});
+    QCOMPARE(run.exitCode, 5);
+    QVERIFY2(run.out.contains(u"  не преобразовано: «Код» — поле таблицы «305»"_s),
+             qPrintable(run.out));
+    QVERIFY2(run.out.contains(u"  не преобразовано: «305» — первичный ключ таблицы"_s),
+             qPrintable(run.out));
+    sqlite3 *raw = nullptr;
+    QCOMPARE(
+        sqlite3_open_v2(QFile::encodeName(target).constData(), &raw, SQLITE_OPEN_READONLY, nullptr),
+        SQLITE_OK);
+    Connection db(raw);
+    QCOMPARE(value(raw, u"SELECT sum(pk) || ' ' || count(*) FROM pragma_table_info('305')"_s),
+             u"text:0 8"_s);
+    QCOMPARE(value(raw, u"SELECT count(*) FROM \"305\""_s), u"integer:14"_s);
+}
+
+// Every table row of the catalog marked deleted, as Access leaves it when all tables are deleted:
+// the file is sound and simply empty, so the result is an empty database, not an error.
+void TestImport::emptyDatabaseIsConverted()
+{
+    QByteArray bytes = bytesOf(fixture());
+    constexpr qsizetype catalogRows = 14 * 4096 + 14;
+    QVERIFY(bytes.size() > catalogRows + 46);
+    for (int row = 18; row < 23; ++row) {
+        const qsizetype at = catalogRows + 2 * row;
+        bytes[at + 1] = char(bytes[at + 1] | 0x40);
+    }
+    bytes[2 * 4096 + 16] = char(18); // rows of the catalog table
+    QTemporaryDir dir;
+    const QString source = dir.filePath(u"пустая.mdb"_s);
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    const QString target = dir.filePath(u"305.mdb"_s);
+    const Run run = import({source, target});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out));
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    QVERIFY2(run.out.contains(u"Готово (Jet 4): 0 таблиц, 0 строк."_s), qPrintable(run.out));
+    sqlite3 *raw = nullptr;
+    QCOMPARE(
+        sqlite3_open_v2(QFile::encodeName(target).constData(), &raw, SQLITE_OPEN_READONLY, nullptr),
+        SQLITE_OK);
+    Connection db(raw);
+    QCOMPARE(value(raw, u"SELECT count(*) FROM sqlite_schema"_s), u"integer:0"_s);
 }
 
 QTEST_GUILESS_MAIN(TestImport)

@@ -5,10 +5,12 @@
 #include <QByteArray>
 #include <QDate>
 #include <QFile>
+#include <QMap>
 #include <QStringDecoder>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <glib.h>
 #include <mdbtools.h>
@@ -36,6 +38,77 @@ struct TableDefFreer
 };
 using MdbHandlePtr = std::unique_ptr<MdbHandle, MdbCloser>;
 using TableDefPtr = std::unique_ptr<MdbTableDef, TableDefFreer>;
+
+// The library writes its notes and complaints (in English) straight to the C error stream, and
+// glib's own checks log through glib. While a file is read both go to the receiver given, one line
+// at a time, so the command's error output carries only its own messages. The C library lets the
+// stream variable be set like any other.
+class LibraryMessages final
+{
+    Q_DISABLE_COPY_MOVE(LibraryMessages)
+
+public:
+    explicit LibraryMessages(std::function<void(const QString &)> receiver)
+        : m_receiver(std::move(receiver))
+    {
+        const cookie_io_functions_t functions{nullptr, &LibraryMessages::write, nullptr, nullptr};
+        m_stream = ::fopencookie(this, "w", functions);
+        if (m_stream) {
+            std::setvbuf(m_stream, nullptr, _IONBF, 0);
+            m_saved = stderr;
+            stderr = m_stream;
+        }
+        m_savedLog = g_log_set_default_handler(&LibraryMessages::logged, this);
+    }
+    ~LibraryMessages()
+    {
+        g_log_set_default_handler(m_savedLog, nullptr);
+        if (m_stream) {
+            stderr = m_saved;
+            std::fclose(m_stream);
+        }
+        if (!m_pending.isEmpty())
+            deliver(m_pending);
+    }
+
+    // Lines received so far.
+    qsizetype count() const { return m_count; }
+
+private:
+    static ssize_t write(void *cookie, const char *data, size_t size)
+    {
+        auto *self = static_cast<LibraryMessages *>(cookie);
+        self->m_pending.append(data, qsizetype(size));
+        qsizetype end;
+        while ((end = self->m_pending.indexOf('\n')) >= 0) {
+            const QByteArray line = self->m_pending.left(end);
+            self->m_pending.remove(0, end + 1);
+            self->deliver(line);
+        }
+        return ssize_t(size);
+    }
+    static void logged(const gchar *domain, GLogLevelFlags, const gchar *message, gpointer data)
+    {
+        static_cast<LibraryMessages *>(data)->deliver(QByteArray(domain ? domain : "")
+                                                      + (domain ? ": " : "") + message);
+    }
+    void deliver(const QByteArray &line)
+    {
+        const QString text = QString::fromUtf8(line).trimmed();
+        if (text.isEmpty())
+            return;
+        ++m_count;
+        if (m_receiver)
+            m_receiver(text);
+    }
+
+    std::function<void(const QString &)> m_receiver;
+    FILE *m_stream = nullptr;
+    FILE *m_saved = nullptr;
+    GLogFunc m_savedLog = nullptr;
+    QByteArray m_pending;
+    qsizetype m_count = 0;
+};
 
 quint32 le32(const unsigned char *p)
 {
@@ -74,8 +147,9 @@ QString quoted(const QString &name)
 // A number given as exact decimal digits becomes an INTEGER when it is whole, otherwise a REAL
 // when its digits survive the round trip through a double (at most 15 significant digits, which
 // covers every currency amount below 100 000 000 000). Anything longer would be rounded, so it
-// is refused rather than changed.
-Result<QVariant> exactDecimal(QByteArray digits, const QString &where)
+// is refused rather than changed; with tooLong given, it is marked there instead (and the value
+// left NULL) for the caller to leave the whole column out.
+Result<QVariant> exactDecimal(QByteArray digits, const QString &where, bool *tooLong = nullptr)
 {
     digits = digits.trimmed();
     bool negative = digits.startsWith('-');
@@ -109,6 +183,10 @@ Result<QVariant> exactDecimal(QByteArray digits, const QString &where)
             return QVariant(value);
     }
     const qsizetype significant = (whole == "0" ? 0 : whole.size()) + fraction.size();
+    if (significant > 15 && tooLong) {
+        *tooLong = true;
+        return QVariant();
+    }
     if (significant > 15) {
         return makeError(u"%1: число %2%3.%4 нельзя сохранить без округления"_s.arg(
             where, negative ? u"-"_s : QString(), QString::fromLatin1(whole),
@@ -222,8 +300,9 @@ class TableReader final
     Q_DISABLE_COPY_MOVE(TableReader)
 
 public:
-    TableReader(MdbHandle *mdb, QStringDecoder *jet3Decoder)
-        : m_mdb(mdb), m_jet4(mdb->f->jet_version != MDB_VER_JET3), m_jet3Decoder(jet3Decoder)
+    TableReader(MdbHandle *mdb, QStringDecoder *jet3Decoder, const LibraryMessages &messages)
+        : m_mdb(mdb), m_jet4(mdb->f->jet_version != MDB_VER_JET3), m_jet3Decoder(jet3Decoder),
+          m_messages(messages)
     { }
 
     Result<AccessTable> read(MdbCatalogEntry *entry);
@@ -238,6 +317,8 @@ private:
     MdbHandle *m_mdb;
     bool m_jet4;
     QStringDecoder *m_jet3Decoder;
+    const LibraryMessages &m_messages;
+    QString m_tooLong; // a Decimal value just read that has more digits than can be kept exactly
 };
 
 QString TableReader::decodeText(const unsigned char *bytes, qsizetype size) const
@@ -453,7 +534,11 @@ Result<QVariant> TableReader::value(const MdbColumn *column, const AccessColumn 
         char *text = mdb_numeric_to_string(m_mdb, field.start, column->col_scale, column->col_prec);
         const QByteArray digits(text);
         g_free(text);
-        return exactDecimal(digits, where);
+        bool tooLong = false;
+        Result<QVariant> exact = exactDecimal(digits, where, &tooLong);
+        if (tooLong)
+            m_tooLong = QString::fromLatin1(digits.trimmed());
+        return exact;
     }
     case ColumnKind::Single: {
         if (Status s = needs(4); !s)
@@ -515,33 +600,62 @@ Result<AccessTable> TableReader::read(MdbCatalogEntry *entry)
         return makeError(u"Не удалось прочитать столбцы таблицы %1"_s.arg(quoted(table.name)));
     }
     std::vector<const MdbColumn *> columns;
+    // Where each of the file's columns goes among the columns brought over; -1: left out.
+    std::vector<int> place(def->num_cols, -1);
     for (unsigned i = 0; i < def->num_cols; ++i) {
         const auto *column = static_cast<const MdbColumn *>(g_ptr_array_index(def->columns, i));
+        columns.push_back(column);
+        if (column->col_type == MDB_COMPLEX) {
+            // Attachments and multi-valued fields (Access 2007 and later) keep their values in
+            // hidden tables of their own; the row holds only a number pointing there.
+            table.leftOut.append(
+                u"%1 — поле таблицы %2: вложения или несколько значений в одном поле; такие "
+                u"поля не преобразуются"_s.arg(quoted(QString::fromUtf8(column->name)),
+                                               quoted(table.name)));
+            continue;
+        }
         Result<AccessColumn> described = describe(column, table.name);
         if (!described)
             return described.error();
-        columns.push_back(column);
+        place[i] = int(table.columns.size());
         table.columns.append(*described);
     }
-    // The library's own return value says nothing; the list it fills does.
+    // The library's own return value says nothing; the list it fills does, and so does a
+    // complaint: a key column it cannot find is left out of the index with only a message.
+    const qsizetype complaints = m_messages.count();
     mdb_read_indices(def);
-    table.keyUnread = def->num_idxs > 0 && (!def->indices || def->indices->len < def->num_idxs);
+    table.keyUnread = (def->num_idxs > 0 && (!def->indices || def->indices->len < def->num_idxs))
+        || m_messages.count() != complaints;
     if (def->indices) {
-        for (unsigned i = 0; i < def->num_idxs; ++i) {
+        for (unsigned i = 0; i < def->indices->len; ++i) {
             const auto *index = static_cast<const MdbIndex *>(g_ptr_array_index(def->indices, i));
             if (index->index_type != 1)
                 continue;
+            if (index->num_keys == 0) {
+                table.keyUnread = true;
+                continue;
+            }
             for (unsigned k = 0; k < index->num_keys && k < MDB_MAX_IDX_COLS; ++k) {
                 const int column = index->key_col_num[k] - 1;
                 if (column < 0 || column >= int(def->num_cols))
                     return makeError(u"Ключ таблицы %1 повреждён"_s.arg(quoted(table.name)));
-                table.primaryKey.append(column);
+                table.primaryKey.append(place[size_t(column)]);
             }
         }
     }
+    // A key the library read only in part would be a different key: none is kept then, nor a key
+    // over a column left out.
+    if (table.primaryKey.contains(-1)) {
+        table.leftOut.append(
+            u"%1 — первичный ключ таблицы: в него входит поле, которое не "
+            u"преобразуется; таблица преобразована без ключа"_s.arg(quoted(table.name)));
+    }
+    if (m_messages.count() != complaints || table.primaryKey.contains(-1))
+        table.primaryKey.clear();
 
     mdb_rewind_table(def);
     std::vector<MdbField> fields(def->num_cols);
+    QMap<int, QString> tooLong; // columns brought over with the first value too long to keep
     while (mdb_fetch_row(def)) {
         // The library hands values over as formatted text, which loses NULL against an empty
         // text and dates before 1900; the row is taken apart again here for the raw values.
@@ -561,21 +675,52 @@ Result<AccessTable> TableReader::read(MdbCatalogEntry *entry)
                 laidOut.errorMessage()));
         }
         const int count = int(def->num_cols);
-        QList<QVariant> row(count);
+        QList<QVariant> row(table.columns.size());
         for (int i = 0; i < count; ++i) {
             const int index = fields[size_t(i)].colnum;
             if (index < 0 || index >= count)
                 return makeError(u"Таблица %1: строка повреждена"_s.arg(quoted(table.name)));
+            const int to = place[size_t(index)];
+            if (to < 0)
+                continue;
             const QString where = u"Таблица %1, строка %2, столбец %3"_s.arg(
                 quoted(table.name), QString::number(table.rows.size() + 1),
-                quoted(table.columns.at(index).name));
-            Result<QVariant> value = this->value(columns[size_t(index)], table.columns.at(index),
+                quoted(table.columns.at(to).name));
+            Result<QVariant> value = this->value(columns[size_t(index)], table.columns.at(to),
                                                  fields[size_t(i)], where);
             if (!value)
                 return value.error();
-            row[index] = *value;
+            if (!m_tooLong.isEmpty()) {
+                if (!tooLong.contains(to))
+                    tooLong.insert(to,
+                                   u"строка %1: %2"_s.arg(table.rows.size() + 1).arg(m_tooLong));
+                m_tooLong.clear();
+            }
+            row[to] = *value;
         }
         table.rows.append(row);
+    }
+    // A Decimal value longer than a REAL keeps exactly would be rounded: its whole column is left
+    // out rather than some of its values changed.
+    for (auto it = tooLong.constEnd(); it != tooLong.constBegin();) {
+        --it;
+        table.leftOut.prepend(
+            u"%1 — поле таблицы %2: в нём есть число длиннее 15 значащих цифр (%3), его нельзя "
+            u"сохранить без округления"_s.arg(quoted(table.columns.at(it.key()).name),
+                                              quoted(table.name), it.value()));
+        table.columns.removeAt(it.key());
+        for (QList<QVariant> &row : table.rows)
+            row.removeAt(it.key());
+        if (table.primaryKey.contains(it.key())) {
+            table.primaryKey.clear();
+            table.leftOut.append(
+                u"%1 — первичный ключ таблицы: в него входит поле, которое не "
+                u"преобразуется; таблица преобразована без ключа"_s.arg(quoted(table.name)));
+        }
+        for (int &key : table.primaryKey) {
+            if (key > it.key())
+                --key;
+        }
     }
     for (int c = 0; c < table.columns.size(); ++c) {
         AccessColumn &column = table.columns[c];
@@ -609,6 +754,7 @@ bool looksLikeAccessFile(const QString &path)
 Result<AccessDatabase> readAccessFile(const QString &path, const AccessReadOptions &options,
                                       const ReadProgress &progress)
 {
+    LibraryMessages messages(options.libraryMessage);
     if (!QFile::exists(path))
         return makeError(u"Файл %1 не найден"_s.arg(quoted(path)));
     if (!looksLikeAccessFile(path))
@@ -698,7 +844,7 @@ Result<AccessDatabase> readAccessFile(const QString &path, const AccessReadOptio
                 quoted(path)));
         }
     }
-    TableReader reader(mdb.get(), jet3Decoder.get());
+    TableReader reader(mdb.get(), jet3Decoder.get(), messages);
     for (unsigned i = 0; i < mdb->num_catalog; ++i) {
         auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(mdb->catalog, i));
         if (entry->object_type == MDB_LINKED_TABLE) {
@@ -716,11 +862,15 @@ Result<AccessDatabase> readAccessFile(const QString &path, const AccessReadOptio
                 u"%1 — индексы (и с ними, может быть, первичный ключ): библиотека чтения не "
                 u"смогла их прочитать, таблица преобразована без них"_s.arg(quoted(table->name)));
         }
+        database.leftOut.append(table->leftOut);
+        if (table->columns.isEmpty()) {
+            database.leftOut.append(
+                u"%1 — таблица: ни одно её поле не преобразуется"_s.arg(quoted(table->name)));
+            continue;
+        }
         if (progress)
             progress(*table);
         database.tables.append(std::move(*table));
     }
-    if (database.tables.isEmpty())
-        return makeError(u"В файле %1 нет ни одной таблицы"_s.arg(quoted(path)));
     return database;
 }

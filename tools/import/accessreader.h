@@ -45,6 +45,7 @@ struct AccessTable
     QList<int> primaryKey; // column indexes, in key order
     bool keyUnread = false; // the table has indexes the library could not read
     QList<QList<QVariant>> rows;
+    QStringList leftOut; // fields of the file not brought over, with the reason
 };
 
 struct AccessDatabase
@@ -52,12 +53,18 @@ struct AccessDatabase
     QString version; // "Jet 3", "Jet 4", "ACE"
     QList<AccessTable> tables;
     QStringList skipped; // objects not brought over (linked tables), with the reason
+    // Fields whose values are not brought over, with the reason: the file is converted without
+    // them, and the command says the result is incomplete.
+    QStringList leftOut;
 };
 
 struct AccessReadOptions
 {
     // Code page of the texts in a Jet 3 file (Jet 4 stores Unicode); 0 takes the file's own.
     int jet3CodePage = 0;
+    // What the reading library would print on the error output (in English, line by line) goes
+    // here instead; without a receiver it is dropped.
+    std::function<void(const QString &line)> libraryMessage;
 };
 
 // Tells about progress: one call per table once its rows are read.

@@ -22,6 +22,7 @@ enum ExitCode {
     SourceUnreadable = 2,
     DestinationRefused = 3,
     WriteFailed = 4,
+    PartlyConverted = 5,
 };
 
 QTextStream &out()
@@ -182,6 +183,11 @@ int main(int argc, char *argv[])
                         destinationInfo.absolutePath(), destination));
     }
 
+    // The reading library's English notes are not the command's errors: they go with the
+    // progress, marked as the library's.
+    readOptions.libraryMessage = [](const QString &line) {
+        out() << u"  замечание библиотеки чтения (mdbtools: %1)"_s.arg(line) << Qt::endl;
+    };
     std::optional<FaultGuard> guard(std::in_place);
     out() << u"Чтение «%1»…"_s.arg(source) << Qt::endl;
     Result<AccessDatabase> database
@@ -197,6 +203,12 @@ int main(int argc, char *argv[])
         return fail(SourceUnreadable, database.errorMessage());
     for (const QString &skipped : database->skipped)
         out() << u"  пропущено: %1"_s.arg(skipped) << Qt::endl;
+    for (const QString &leftOut : database->leftOut)
+        out() << u"  не преобразовано: %1"_s.arg(leftOut) << Qt::endl;
+    if (database->tables.isEmpty()) {
+        out() << u"  в файле нет ни одной таблицы с данными: новая база данных будет пустой"_s
+              << Qt::endl;
+    }
 
     out() << u"Запись «%1»…"_s.arg(destination) << Qt::endl;
     const WriteOutcome written
@@ -226,5 +238,10 @@ int main(int argc, char *argv[])
           << Qt::endl;
     for (const AccessTable &table : database->tables)
         out() << u"  %1 — %2"_s.arg(table.name, rows(table.rows.size())) << Qt::endl;
+    if (!database->leftOut.isEmpty()) {
+        return fail(PartlyConverted,
+                    u"преобразовано не всё: того, что названо выше как «не преобразовано», в "
+                    u"файле «%1» нет; остальное сохранено"_s.arg(destination));
+    }
     return Done;
 }

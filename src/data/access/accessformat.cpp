@@ -22,8 +22,8 @@ namespace AccessDialect {
 namespace {
 
 // ---------------------------------------------------------------------------------------------
-// Format for the simple cases: named formats, digits (0 # , . %), dates (d m y h n s with
-// / and : as separators) and @ > < for texts, under Russian regional settings.
+// Format: named formats, digits (0 # , . % E+ E-), dates (d m y h n s with / and : as
+// separators, AM/PM and A/P) and @ & ! < > for texts, under Russian regional settings.
 
 const QString &groupSeparator()
 {
@@ -63,8 +63,83 @@ QString fixedNumber(double value, int decimals, int minimumWholeDigits, bool gro
     return negative ? u'-' + result : result;
 }
 
+QString numberFormat(double value, const QString &format);
+
+// Where a format's E+ or E- (e+, e-) stands outside quotes and escapes, or -1.
+qsizetype exponentAt(const QString &format)
+{
+    for (qsizetype i = 0; i + 1 < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c == u'"') {
+            const qsizetype end = format.indexOf(u'"', i + 1);
+            if (end < 0)
+                return -1;
+            i = end;
+        } else if (c == u'\\') {
+            ++i;
+        } else if ((c == u'E' || c == u'e')
+                   && (format.at(i + 1) == u'+' || format.at(i + 1) == u'-')) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// 0.00E+00 and its kin: as many whole digits in the mantissa as the format has placeholders
+// before the point, the exponent with at least as many digits as its zeros; E+ shows the sign
+// always, E- only when the exponent is negative.
+QString scientificFormat(double value, const QString &format, qsizetype at)
+{
+    const QString mantissaFormat = format.left(at);
+    const QString afterSign = format.mid(at + 2);
+    qsizetype exponentDigits = 0;
+    while (exponentDigits < afterSign.size()
+           && (afterSign.at(exponentDigits) == u'0' || afterSign.at(exponentDigits) == u'#'))
+        ++exponentDigits;
+    const int zeros = int(afterSign.left(exponentDigits).count(u'0'));
+    const qsizetype dot = mantissaFormat.indexOf(u'.');
+    const QString wholePart = dot < 0 ? mantissaFormat : mantissaFormat.left(dot);
+    const QString fractionPart = dot < 0 ? QString() : mantissaFormat.mid(dot + 1);
+    const int whole = std::max(1, int(wholePart.count(u'0') + wholePart.count(u'#')));
+    const int decimals = int(fractionPart.count(u'0') + fractionPart.count(u'#'));
+    int exponent = 0;
+    double mantissa = 0;
+    if (value != 0 && std::isfinite(value)) {
+        exponent = int(std::floor(std::log10(std::fabs(value)))) - (whole - 1);
+        mantissa = value / std::pow(10.0, exponent);
+        const double scale = std::pow(10.0, decimals);
+        if (std::fabs(std::round(mantissa * scale) / scale) >= std::pow(10.0, whole)) {
+            ++exponent;
+            mantissa /= 10;
+        }
+    }
+    QString text = numberFormat(mantissa, mantissaFormat);
+    text += format.at(at);
+    if (exponent < 0)
+        text += u'-';
+    else if (format.at(at + 1) == u'+')
+        text += u'+';
+    text += u"%1"_s.arg(std::abs(exponent), zeros, 10, QLatin1Char('0'));
+    // What follows the exponent's digits is literal text.
+    const QString rest = afterSign.mid(exponentDigits);
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        if (rest.at(i) == u'"') {
+            const qsizetype end = rest.indexOf(u'"', i + 1);
+            text += rest.mid(i + 1, end < 0 ? -1 : end - i - 1);
+            i = end < 0 ? rest.size() : end;
+        } else if (rest.at(i) == u'\\' && i + 1 < rest.size()) {
+            text += rest.at(++i);
+        } else {
+            text += rest.at(i);
+        }
+    }
+    return text;
+}
+
 QString numberFormat(double value, const QString &format)
 {
+    if (const qsizetype at = exponentAt(format); at >= 0)
+        return scientificFormat(value, format, at);
     QString prefix;
     QString suffix;
     QString body;
@@ -136,6 +211,32 @@ const QStringList &dayNames()
 }
 namespace {
 
+// The length of the 12-hour marker AM/PM (5) or A/P (3) starting at «at», in any case, or 0.
+qsizetype twelveHourMarkerAt(const QString &format, qsizetype at)
+{
+    if (format.mid(at, 5).compare(u"am/pm"_s, Qt::CaseInsensitive) == 0)
+        return 5;
+    if (format.mid(at, 3).compare(u"a/p"_s, Qt::CaseInsensitive) == 0)
+        return 3;
+    return 0;
+}
+
+// Whether a format has a 12-hour marker outside quotes and escapes.
+bool twelveHourMarkers(const QString &format)
+{
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        if (format.at(i) == u'"') {
+            const qsizetype end = format.indexOf(u'"', i + 1);
+            i = end < 0 ? format.size() : end;
+        } else if (format.at(i) == u'\\') {
+            ++i;
+        } else if (twelveHourMarkerAt(format, i) > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 QString dateFormat(const Moment &moment, const QString &format)
 {
     QString result;
@@ -143,9 +244,22 @@ QString dateFormat(const Moment &moment, const QString &format)
     const int minutes = moment.seconds / 60 % 60;
     const int seconds = moment.seconds % 60;
     const auto two = [](int value) { return u"%1"_s.arg(value, 2, 10, QLatin1Char('0')); };
+    // AM/PM or A/P anywhere makes the hours those of a 12-hour clock.
+    const bool twelve = twelveHourMarkers(format);
+    const int shownHours = twelve ? (hours % 12 == 0 ? 12 : hours % 12) : hours;
     bool afterHour = false;
     for (qsizetype i = 0; i < format.size();) {
         const QChar c = format.at(i).toLower();
+        if (const qsizetype marker = twelveHourMarkerAt(format, i); marker > 0) {
+            // The marker is written in the case its first letter is typed in.
+            const bool upper = format.at(i).isUpper();
+            QString shown
+                = marker == 5 ? (hours < 12 ? u"am"_s : u"pm"_s) : (hours < 12 ? u"a"_s : u"p"_s);
+            result += upper ? shown.toUpper() : shown;
+            i += marker;
+            afterHour = false;
+            continue;
+        }
         qsizetype run = 1;
         while (i + run < format.size() && format.at(i + run).toLower() == c)
             ++run;
@@ -177,7 +291,7 @@ QString dateFormat(const Moment &moment, const QString &format)
             else
                 result += QString::number(moment.date.year());
         } else if (c == u'h') {
-            result += run == 1 ? QString::number(hours) : two(hours);
+            result += run == 1 ? QString::number(shownHours) : two(shownHours);
         } else if (c == u'n') {
             result += run == 1 ? QString::number(minutes) : two(minutes);
         } else if (c == u's') {
@@ -226,8 +340,8 @@ QStringList formatSections(const QString &format)
 }
 
 // Whether every letter of a custom format outside quotes and escapes is one this Format knows:
-// the date parts d m y h n s, or none at all for a number. Anything else (E+, w, q, a/p, …)
-// would come out as garbage, so it is refused.
+// the date parts d m y h n s and the markers AM/PM and A/P, or for a number only E+ or E- after
+// its digits. Anything else (w, q, AMPM, …) would come out as garbage, so it is refused.
 bool knownFormatLetters(const QString &format, bool date)
 {
     for (qsizetype i = 0; i < format.size(); ++i) {
@@ -236,6 +350,13 @@ bool knownFormatLetters(const QString &format, bool date)
             const qsizetype end = format.indexOf(u'"', i + 1);
             i = end < 0 ? format.size() : end;
         } else if (c == u'\\') {
+            ++i;
+        } else if (date && twelveHourMarkerAt(format, i) > 0) {
+            i += twelveHourMarkerAt(format, i) - 1;
+        } else if (!date && (c == u'E' || c == u'e') && i + 1 < format.size()
+                   && (format.at(i + 1) == u'+' || format.at(i + 1) == u'-')
+                   && (format.left(i).contains(u'0') || format.left(i).contains(u'#'))) {
+            // An exponent needs digits of a mantissa before it.
             ++i;
         } else if (c.unicode() < 128 && c.isLetter()) {
             if (!date || !QStringLiteral("dmyhns").contains(c.toLower()))
@@ -261,6 +382,102 @@ QString scientificText(double value)
         + u"%1"_s.arg(std::abs(exponent), 2, 10, QLatin1Char('0'));
 }
 
+// A format for texts: one with the placeholders @ (a character or a space) and & (a character or
+// nothing), or made only of < (small letters), > (capitals) and ! (fill from the left).
+bool isTextFormat(const QString &format)
+{
+    bool placeholders = false;
+    bool onlyFlags = !format.isEmpty();
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c == u'"') {
+            const qsizetype end = format.indexOf(u'"', i + 1);
+            i = end < 0 ? format.size() : end;
+            onlyFlags = false;
+        } else if (c == u'\\') {
+            ++i;
+            onlyFlags = false;
+        } else if (c == u'@' || c == u'&') {
+            placeholders = true;
+        } else if (c == u';') {
+            break;
+        } else if (c != u'<' && c != u'>' && c != u'!') {
+            onlyFlags = false;
+        }
+    }
+    return placeholders || onlyFlags;
+}
+
+// One section of a text format applied to a text. The placeholders take the text's characters
+// from the right (from the left after !); characters left over stand before the first
+// placeholder (after the last one with !), and a placeholder left without one shows a space (@)
+// or nothing (&).
+QString textFormatted(QString text, const QString &section)
+{
+    struct Piece
+    {
+        QChar placeholder; // @ or &, else a null character for literal text
+        QString literal;
+    };
+    QList<Piece> pieces;
+    bool leftToRight = false;
+    int letterCase = 0;
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        const QChar c = section.at(i);
+        if (c == u'"') {
+            const qsizetype end = section.indexOf(u'"', i + 1);
+            pieces.append({QChar(), section.mid(i + 1, end < 0 ? -1 : end - i - 1)});
+            i = end < 0 ? section.size() : end;
+        } else if (c == u'\\' && i + 1 < section.size()) {
+            pieces.append({QChar(), QString(section.at(++i))});
+        } else if (c == u'@' || c == u'&') {
+            pieces.append({c, QString()});
+        } else if (c == u'!') {
+            leftToRight = true;
+        } else if (c == u'<') {
+            letterCase = -1;
+        } else if (c == u'>') {
+            letterCase = 1;
+        } else {
+            pieces.append({QChar(), QString(c)});
+        }
+    }
+    if (letterCase > 0)
+        text = text.toUpper();
+    else if (letterCase < 0)
+        text = text.toLower();
+    qsizetype count = 0;
+    for (const Piece &piece : std::as_const(pieces))
+        count += piece.placeholder.isNull() ? 0 : 1;
+    QString result;
+    if (count == 0) {
+        for (const Piece &piece : std::as_const(pieces))
+            result += piece.literal;
+        return result + text;
+    }
+    const qsizetype size = text.size();
+    const QString leftOver
+        = size > count ? (leftToRight ? text.mid(count) : text.left(size - count)) : QString();
+    qsizetype placeholder = 0;
+    for (const Piece &piece : std::as_const(pieces)) {
+        if (piece.placeholder.isNull()) {
+            result += piece.literal;
+            continue;
+        }
+        if (placeholder == 0 && !leftToRight)
+            result += leftOver;
+        const qsizetype from = leftToRight ? placeholder : size - (count - placeholder);
+        if (from >= 0 && from < size)
+            result += text.at(from);
+        else if (piece.placeholder == u'@')
+            result += u' ';
+        ++placeholder;
+        if (placeholder == count && leftToRight)
+            result += leftOver;
+    }
+    return result;
+}
+
 bool isDateFormat(const QString &format)
 {
     for (QChar c : format) {
@@ -273,9 +490,14 @@ bool isDateFormat(const QString &format)
 
 void formatFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
-    if (isNull(argv[0]))
-        return sqlite3_result_null(context);
     const QString format = argc >= 2 && !isNull(argv[1]) ? valueText(argv[1]) : QString();
+    // A text format's second section is for an empty text and for Null.
+    if (isNull(argv[0])) {
+        const QStringList sections = formatSections(format);
+        if (isTextFormat(format) && sections.size() > 1)
+            return resultText(context, textFormatted(QString(), sections.at(1)));
+        return sqlite3_result_null(context);
+    }
     const QString named = format.toLower();
     if (format.isEmpty())
         return resultText(context, valueText(argv[0]));
@@ -315,9 +537,22 @@ void formatFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
         return resultText(context, scientificText(*number));
     }
     const bool custom = !numberFormats.contains(named) && !dateFormats.contains(named);
-    const bool textFormat = format.contains(u'@') || format == u">"_s || format == u"<"_s;
+    const bool textFormat = isTextFormat(format);
     if (custom && !textFormat && !knownFormatLetters(format, isDateFormat(format))) {
         return fail(context, u"Формат «%1» функции Format не поддерживается"_s.arg(format));
+    }
+    if (textFormat) {
+        // A number is taken as Access writes it out (1,5).
+        const QString text = isNumber ? numberText(*number) : valueText(argv[0]);
+        const QStringList sections = formatSections(format);
+        if (sections.size() > 2)
+            return fail(
+                context,
+                u"В текстовом формате «%1» функции Format больше двух разделов"_s.arg(format));
+        return resultText(context,
+                          textFormatted(text,
+                                        text.isEmpty() && sections.size() > 1 ? sections.at(1)
+                                                                              : sections.first()));
     }
     if (dateFormats.contains(named) || (!numberFormats.contains(named) && isDateFormat(format))) {
         const std::optional<Moment> moment = valueMoment(argv[0]);
@@ -332,17 +567,8 @@ void formatFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
         }
         return resultText(context, dateFormat(*moment, pattern));
     }
-    if (format.contains(u'@') || format == u">"_s || format == u"<"_s) {
-        QString text = valueText(argv[0]);
-        if (format.contains(u'>'))
-            text = text.toUpper();
-        else if (format.contains(u'<'))
-            text = text.toLower();
-        return resultText(context, text);
-    }
     if (!number)
         return resultText(context, valueText(argv[0]));
-    Q_UNUSED(isNumber)
     if (named == u"general number"_s)
         return resultText(context, numberText(*number));
     QString pattern = numberFormats.value(named, format);

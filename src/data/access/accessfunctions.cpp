@@ -559,6 +559,59 @@ void xorFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
     sqlite3_result_int64(context, result);
 }
 
+// One operand of Eqv or Imp: a whole number (rounded as Access rounds it) or Null.
+std::optional<std::optional<qint64>> logicalOperand(sqlite3_context *context, sqlite3_value *value,
+                                                    const char *name)
+{
+    if (isNull(value))
+        return std::optional<qint64>();
+    const std::optional<double> number = valueNumber(value);
+    if (!number) {
+        fail(context, u"Несоответствие типов в операторе %1"_s.arg(QLatin1StringView(name)));
+        return std::nullopt;
+    }
+    const double rounded = roundHalfEven(*number);
+    if (rounded < -2147483648.0 || rounded > 2147483647.0) {
+        fail(context, u"Переполнение в операторе %1"_s.arg(QLatin1StringView(name)));
+        return std::nullopt;
+    }
+    return std::optional<qint64>(qint64(rounded));
+}
+
+// a Eqv b: bit by bit, equal bits give 1 (True Eqv True is True, False Eqv False too); Null if
+// either is.
+void eqvFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    const auto a = logicalOperand(context, argv[0], "Eqv");
+    if (!a)
+        return;
+    const auto b = logicalOperand(context, argv[1], "Eqv");
+    if (!b)
+        return;
+    if (!*a || !*b)
+        return sqlite3_result_null(context);
+    sqlite3_result_int64(context, qint64(qint32(~(**a ^ **b))));
+}
+
+// a Imp b: bit by bit, Not a Or b. With Null on one side the answer is known only where the other
+// side settles it: False Imp Null and Null Imp True are True, the rest Null.
+void impFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    const auto a = logicalOperand(context, argv[0], "Imp");
+    if (!a)
+        return;
+    const auto b = logicalOperand(context, argv[1], "Imp");
+    if (!b)
+        return;
+    if (!*a && !*b)
+        return sqlite3_result_null(context);
+    if (!*a)
+        return **b == -1 ? sqlite3_result_int64(context, -1) : sqlite3_result_null(context);
+    if (!*b)
+        return **a == 0 ? sqlite3_result_int64(context, -1) : sqlite3_result_null(context);
+    sqlite3_result_int64(context, qint64(qint32(~**a | **b)));
+}
+
 // Marks a #date# literal's text as a date.
 void dateLiteralFunction(sqlite3_context *context, int, sqlite3_value **argv)
 {
@@ -1796,6 +1849,8 @@ const FunctionEntry functions[] = {
     {"access_cur", 1, currencyFunction, true},
     {"access_date", 1, dateLiteralFunction, true},
     {"access_xor", -1, xorFunction, true},
+    {"access_eqv", 2, eqvFunction, true},
+    {"access_imp", 2, impFunction, true},
     {"trim", 1, trimFunction<true, true>, true},
     {"ltrim", 1, trimFunction<true, false>, true},
     {"rtrim", 1, trimFunction<false, true>, true},

@@ -304,7 +304,7 @@ const QSet<QString> &keywords()
         u"INSERT"_s,    u"UPDATE"_s,    u"DELETE"_s,      u"SET"_s,     u"INTO"_s,
         u"CREATE"_s,    u"DROP"_s,      u"ALTER"_s,       u"TABLE"_s,   u"INDEX"_s,
         u"VIEW"_s,      u"TRIGGER"_s,   u"PRAGMA"_s,      u"ATTACH"_s,  u"DETACH"_s,
-        u"REPLACE"_s,   u"RAISE"_s,     u"MOD"_s,
+        u"REPLACE"_s,   u"RAISE"_s,     u"MOD"_s,         u"EQV"_s,     u"IMP"_s,
     };
     return words;
 }
@@ -960,16 +960,18 @@ QString Translator::renderItems(const QList<Item> &items)
             continue;
         }
         qsizetype end = runEnd(i);
-        if (end < items.size() && items.at(end).word == u"XOR"_s) {
-            // a Xor b Xor …, bit by bit as Access works it out; True is -1, so a comparison
-            // in parentheses counts -1 for true. Access ranks Xor below the comparisons, And,
-            // Or and Not, which would take the operands apart here, so beside them it is
-            // refused.
+        static const QSet<QString> logical = {u"XOR"_s, u"EQV"_s, u"IMP"_s};
+        if (end < items.size() && logical.contains(items.at(end).word)) {
+            // a Xor b, a Eqv b, a Imp b, bit by bit as Access works them out; True is -1, so a
+            // comparison in parentheses counts -1 for true. Xor binds before Eqv, Eqv before Imp,
+            // and each goes from left to right. Access ranks them below the comparisons, And, Or
+            // and Not, which would take the operands apart here, so beside them they are refused.
             static const QSet<QString> binding
                 = {u"="_s,  u"=="_s,   u"<>"_s,   u"!="_s,      u"<"_s,      u">"_s,
                    u"<="_s, u">="_s,   u"AND"_s,  u"OR"_s,      u"NOT"_s,    u"IS"_s,
                    u"IN"_s, u"LIKE"_s, u"GLOB"_s, u"BETWEEN"_s, u"ESCAPE"_s, u"COLLATE"_s};
             QStringList operands;
+            QStringList operators;
             qsizetype at = i;
             qsizetype stop = end;
             while (true) {
@@ -978,23 +980,56 @@ QString Translator::renderItems(const QList<Item> &items)
                 if (run.size() == 1 && run.first().isTruth)
                     operand = u'-' + operand;
                 operands.append(operand);
-                if (stop >= items.size() || items.at(stop).word != u"XOR"_s)
+                if (stop >= items.size() || !logical.contains(items.at(stop).word))
                     break;
+                operators.append(items.at(stop).word);
                 at = stop + 1;
                 stop = runEnd(at);
                 if (stop == at) {
-                    setError(u"После Xor пропущено значение"_s);
+                    const QString word = operators.last();
+                    setError(
+                        u"После %1 пропущено значение"_s.arg(word.left(1) + word.mid(1).toLower()));
                     return text;
                 }
             }
             const bool before = i > 0 && binding.contains(items.at(i - 1).word);
             const bool after = stop < items.size() && binding.contains(items.at(stop).word);
             if (before || after) {
-                setError(u"Xor рядом со сравнением, And, Or или Not: возьмите части в скобки, "
-                         u"например (Год = 1995) Xor (Пол = 'ж')"_s);
+                const QString word = operators.first();
+                setError(u"%1 рядом со сравнением, And, Or или Not: возьмите части в скобки, "
+                         u"например (Год = 1995) %1 (Пол = 'ж')"_s.arg(word.left(1)
+                                                                       + word.mid(1).toLower()));
                 return text;
             }
-            text += items.at(i).space + u"access_xor("_s + operands.join(u", "_s) + u')';
+            // Xor first: each run of Xor becomes one call.
+            for (qsizetype k = 0; k < operators.size();) {
+                if (operators.at(k) != u"XOR"_s) {
+                    ++k;
+                    continue;
+                }
+                qsizetype last = k;
+                while (last < operators.size() && operators.at(last) == u"XOR"_s)
+                    ++last;
+                const QString call
+                    = u"access_xor("_s + operands.mid(k, last - k + 1).join(u", "_s) + u')';
+                operands.remove(k, last - k + 1);
+                operands.insert(k, call);
+                operators.remove(k, last - k);
+            }
+            for (const QString &word : {u"EQV"_s, u"IMP"_s}) {
+                for (qsizetype k = 0; k < operators.size();) {
+                    if (operators.at(k) != word) {
+                        ++k;
+                        continue;
+                    }
+                    const QString call = u"access_%1(%2, %3)"_s.arg(word.toLower(), operands.at(k),
+                                                                    operands.at(k + 1));
+                    operands.remove(k, 2);
+                    operands.insert(k, call);
+                    operators.removeAt(k);
+                }
+            }
+            text += items.at(i).space + operands.first();
             i = stop;
             continue;
         }
