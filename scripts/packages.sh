@@ -5,7 +5,7 @@ G305_BUILD_PACKAGES=(
     libxcb1-dev libxcb-shape0-dev mdbtools-dev libglib2.0-dev
     dpkg-dev file qt6-translations-l10n
 )
-G305_TEST_PACKAGES=(xvfb xauth xdotool x11-utils sqlite3 clang-format desktop-file-utils)
+G305_TEST_PACKAGES=(xvfb xauth xdotool x11-utils openbox tint2 sqlite3 clang-format desktop-file-utils)
 # The screens name Windows font families; these free fonts stand in for them (see src/app/fonts.cpp).
 G305_FONT_PACKAGES=(
     fonts-open-sans fonts-urw-base35 fonts-blankenburg fonts-sjfonts fonts-liberation2
