@@ -1,6 +1,7 @@
 #include "ui/formbase.h"
 
 #include "app/apptitle.h"
+#include "ui/taskbarentry.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -130,6 +131,8 @@ TFormBase::TFormBase(const ChromeSettings &chrome)
     if (chrome.colourKey)
         watchForRepaints(this);
     DragTracker::instance().install();
+    if (chrome.mainWindow)
+        TaskbarEntry::install(this);
 }
 
 TFormBase::~TFormBase() = default;
