@@ -3,8 +3,10 @@
 #include "app/apptitle.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 
 namespace MessageBoxes {
@@ -43,7 +45,17 @@ static void runBox(QMessageBox::Icon icon, const QString &caption, const QString
         const QRect area = screen->geometry();
         box.move(area.center() - QPoint(box.width() / 2, box.height() / 2));
     }
+    // The box has no owner window, so nothing hands the keyboard back when it closes; a window
+    // manager gives it to whichever window it likes (under openbox the main window). The window
+    // the user was in gets it back, with the control that had the focus.
+    const QPointer<QWidget> previous = QApplication::activeWindow();
+    const QPointer<QWidget> focused = previous ? previous->focusWidget() : nullptr;
     box.exec();
+    if (previous && previous->isVisible()) {
+        previous->activateWindow();
+        if (focused && focused->window() == previous)
+            focused->setFocus(Qt::ActiveWindowFocusReason);
+    }
 }
 
 void showDefaultError(const QString &message)
