@@ -12,4 +12,7 @@ public:
     Memo(QWidget *parent, const QRect &geometry, const QStringList &lines, const QFont &font);
 
     QStringList lines() const;
+
+protected:
+    bool event(QEvent *event) override;
 };

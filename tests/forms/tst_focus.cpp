@@ -6,6 +6,7 @@
 #include "forms/Unit10.h"
 #include "ui/bitbtn.h"
 #include "ui/labelededit.h"
+#include "ui/memo.h"
 #include "windowsetfixture.h"
 
 #include <QProcess>
@@ -123,6 +124,40 @@ private Q_SLOTS:
         QTRY_COMPARE(answer.boxes, 2);
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QTRY_COMPARE(QApplication::activeWindow(), Form10);
+    }
+
+    // The curator and member pages have one focusable control, their memo: Tab and Shift+Tab
+    // leave its text alone and the focus where it is.
+    void tabLeavesTheMemoAlone_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("key");
+        const QStringList windows = {u"Form3"_s, u"Form4"_s, u"Form5"_s, u"Form6"_s, u"Form7"_s};
+        for (const QString &window : windows) {
+            QTest::addRow("%s, Tab", qPrintable(window)) << window << u"Tab"_s;
+            QTest::addRow("%s, Shift+Tab", qPrintable(window)) << window << u"shift+Tab"_s;
+        }
+    }
+
+    void tabLeavesTheMemoAlone()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, key);
+        TFormBase *form = m_fixture->window(window);
+        form->Show();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        auto *memo = qobject_cast<Memo *>(control(form, u"Memo1"_s));
+        QVERIFY(memo);
+        realClick(memo);
+        QTRY_COMPARE(QApplication::focusWidget(), memo);
+        const QString before = memo->toPlainText();
+        QVERIFY(xdotool({u"key"_s, key, key}));
+        // A letter typed after the keys shows they have all arrived.
+        QVERIFY(xdotool({u"type"_s, u"z"_s}));
+        QTRY_VERIFY(memo->toPlainText() != before);
+        QVERIFY2(!memo->toPlainText().contains(u'\t'), qPrintable(memo->toPlainText()));
+        QCOMPARE(QApplication::focusWidget(), memo);
+        memo->setPlainText(before);
     }
 
 private:
