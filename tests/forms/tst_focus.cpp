@@ -4,6 +4,8 @@
 #include "app/messageboxes.h"
 #include "forms/Unit1.h"
 #include "forms/Unit10.h"
+#include "forms/Unit8.h"
+#include "forms/Unit9.h"
 #include "ui/bitbtn.h"
 #include "ui/labelededit.h"
 #include "ui/memo.h"
@@ -158,6 +160,40 @@ private Q_SLOTS:
         QVERIFY2(!memo->toPlainText().contains(u'\t'), qPrintable(memo->toPlainText()));
         QCOMPARE(QApplication::focusWidget(), memo);
         memo->setPlainText(before);
+    }
+
+    // A focused push button takes Enter, as it takes Space.
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("key");
+        // clang-format off
+        QTest::newRow("Наш руководитель, Enter")    << u"Form9"_s << u"BitBtn1"_s << u"Return"_s;
+        QTest::newRow("Наш руководитель, keypad")   << u"Form9"_s << u"BitBtn1"_s << u"KP_Enter"_s;
+        QTest::newRow("credits Назад, Enter")       << u"Form9"_s << u"BitBtn3"_s << u"Return"_s;
+        QTest::newRow("gallery ОК, Enter")          << u"Form8"_s << u"BitBtn1"_s << u"Return"_s;
+        QTest::newRow("gallery ОК, Space")          << u"Form8"_s << u"BitBtn1"_s << u"space"_s;
+        // clang-format on
+    }
+
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, button);
+        QFETCH(QString, key);
+        TFormBase *form = m_fixture->window(window);
+        form->Show();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        auto *target = qobject_cast<BitBtn *>(control(form, button));
+        QVERIFY(target);
+        target->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), target);
+        QSignalSpy clicked(target, &QAbstractButton::clicked);
+        QVERIFY(xdotool({u"key"_s, key}));
+        QTRY_COMPARE(clicked.count(), 1);
+        QTest::qWait(50);
+        QCOMPARE(clicked.count(), 1);
     }
 
 private:
