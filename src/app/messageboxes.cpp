@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 namespace MessageBoxes {
 
@@ -33,18 +34,99 @@ QString lastChanceText(const QString &kind, const QString &module, quintptr offs
     return text;
 }
 
+namespace {
+
+// A box centred on the screen as it finally stands, frame included. The box lays out and wraps
+// its text only as it is shown, so it is placed after its own layout; a window manager's frame is
+// known only some time after the box is mapped, so the box is placed with the frame the last box
+// had and placed again, once, when its own frame is known and differs.
+class CentredBox final : public QMessageBox
+{
+public:
+    CentredBox(Icon icon, const QString &caption, const QString &text, StandardButtons buttons)
+        : QMessageBox(icon, caption, text, buttons)
+    {
+        m_settle.setInterval(20);
+        connect(&m_settle, &QTimer::timeout, this, &CentredBox::settle);
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        centre();
+        m_looks = 0;
+        m_settle.start();
+    }
+
+    void hideEvent(QHideEvent *event) override
+    {
+        m_settle.stop();
+        QMessageBox::hideEvent(event);
+    }
+
+private:
+    bool frameKnown() const { return frameGeometry() != geometry(); }
+
+    QMargins margins() const
+    {
+        if (!frameKnown())
+            return s_frameMargins;
+        const QRect frame = frameGeometry();
+        const QRect inner = geometry();
+        return {inner.left() - frame.left(), inner.top() - frame.top(),
+                frame.right() - inner.right(), frame.bottom() - inner.bottom()};
+    }
+
+    // Where the frame's top-left corner goes.
+    QPoint centredFrame() const
+    {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        if (!screen)
+            return frameGeometry().topLeft();
+        const QRect area = screen->geometry();
+        const QMargins around = margins();
+        const QSize frame = size().grownBy(around);
+        return area.topLeft()
+            + QPoint((area.width() - frame.width()) / 2, (area.height() - frame.height()) / 2);
+    }
+
+    void centre()
+    {
+        const QPoint frame = centredFrame();
+        // Until the frame is known, Qt places the box's client area.
+        if (frameKnown())
+            move(frame);
+        else
+            move(frame + QPoint(s_frameMargins.left(), s_frameMargins.top()));
+    }
+
+    void settle()
+    {
+        if (frameKnown()) {
+            s_frameMargins = margins();
+            if (frameGeometry().topLeft() != centredFrame())
+                centre();
+            m_settle.stop();
+        } else if (++m_looks > 25) {
+            m_settle.stop(); // no window manager frame: the box is where it belongs
+        }
+    }
+
+    static inline QMargins s_frameMargins;
+    QTimer m_settle;
+    int m_looks = 0;
+};
+
+} // namespace
+
 static void runBox(QMessageBox::Icon icon, const QString &caption, const QString &text)
 {
-    QMessageBox box(icon, caption, text, QMessageBox::Ok);
+    CentredBox box(icon, caption, text, QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
     if (QAbstractButton *ok = box.button(QMessageBox::Ok))
         ok->setText(QStringLiteral("OK"));
-    box.adjustSize();
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        box.move(area.center() - QPoint(box.width() / 2, box.height() / 2));
-    }
     // The box has no owner window, so nothing hands the keyboard back when it closes; a window
     // manager gives it to whichever window it likes (under openbox the main window). The window
     // the user was in gets it back, with the control that had the focus.
