@@ -1,7 +1,6 @@
 #include "app/apptitle.h"
-#include "app/failure.h"
 #include "app/fonts.h"
-#include "app/messageboxes.h"
+#include "app/startupguard.h"
 #include "app/translation.h"
 #include "forms/windowset.h"
 #include "ui/formbase.h"
@@ -14,25 +13,27 @@ using namespace Qt::StringLiterals;
 int main(int argc, char *argv[])
 {
     prepareDisplayEnvironment();
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(
-        applicationTitleFromPath(QCoreApplication::applicationFilePath()));
-    // The installed icon lives in the icon theme; the taskbar takes it from the windows, and the
-    // desktop name ties them to the menu entry group305.desktop.
-    QGuiApplication::setDesktopFileName(u"group305"_s);
-    QApplication::setWindowIcon(QIcon::fromTheme(u"group305"_s));
-    QApplication::setQuitOnLastWindowClosed(false);
-    installFontSubstitutes();
-    installToolkitTranslation(application);
-
+    // The program reads no command line, and Qt must not either (-reverse, -qwindowtitle, -style
+    // …): it gets the program's name alone.
+    static char fallbackName[] = "group305";
+    int qtArgumentCount = 1;
+    char *qtArguments[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
+    QApplication application(qtArgumentCount, qtArguments);
     WindowSet windows;
-    try {
+    const bool started = runStartup([&application, &windows] {
+        QApplication::setApplicationName(
+            applicationTitleFromPath(QCoreApplication::applicationFilePath()));
+        // The installed icon lives in the icon theme; the taskbar takes it from the windows, and
+        // the desktop name ties them to the menu entry group305.desktop.
+        QGuiApplication::setDesktopFileName(u"group305"_s);
+        QApplication::setWindowIcon(QIcon::fromTheme(u"group305"_s));
+        QApplication::setQuitOnLastWindowClosed(false);
+        installFontSubstitutes();
+        installToolkitTranslation(application);
         windows.create();
-    } catch (const Failure &failure) {
-        const CodeLocation where = locateCode(failure.address());
-        MessageBoxes::showLastChance(failure.kind(), where.module, where.offset, failure.message());
+        windows.mainWindow()->Show();
+    });
+    if (!started)
         return 1;
-    }
-    windows.mainWindow()->Show();
     return QApplication::exec();
 }
