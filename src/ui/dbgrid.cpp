@@ -6,6 +6,7 @@
 #include "data/datasetmodel.h"
 #include "data/groupdatabase.h"
 #include "ui/fonttext.h"
+#include "ui/gridclipboard.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -449,6 +450,8 @@ bool DBGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 
 void DBGrid::keyPressEvent(QKeyEvent *event)
 {
+    if (GridClipboard::handleCopyKey(this, event))
+        return;
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     const int rows = m_columns->rowCount();
     switch (event->key()) {
