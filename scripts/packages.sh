@@ -2,7 +2,7 @@
 G305_BUILD_PACKAGES=(
     cmake g++ ninja-build ccache pkg-config
     qt6-base-dev libgl-dev libjpeg62-turbo-dev libsqlite3-dev
-    libxcb1-dev libxcb-shape0-dev mdbtools-dev libglib2.0-dev
+    libxcb1-dev libxcb-shape0-dev mdbtools-dev libglib2.0-dev libfreetype-dev
     dpkg-dev file qt6-translations-l10n
 )
 G305_TEST_PACKAGES=(xvfb xauth xdotool x11-utils openbox tint2 sqlite3 clang-format desktop-file-utils)
