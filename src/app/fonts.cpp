@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QList>
 #include <QtGlobal>
 #include <ft2build.h>
@@ -115,9 +116,14 @@ bool addStrikesSeparately(const QString &path)
 
 void prepareDisplayEnvironment()
 {
-    if (qEnvironmentVariableIsEmpty("QT_FONT_DPI"))
-        qputenv("QT_FONT_DPI", "96");
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // Layouts are in layout pixels at 96 dpi. Qt's own scaling follows the desktop's factor (its
+    // font resolution over 96, Xft.dpi on X11), rounded to a whole number so that pictures and
+    // bitmap text scale by whole device pixels; at 96 dpi nothing is scaled. Fonts given in
+    // points keep the 96 dpi of the layouts whatever the rounding left over.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    if (qEnvironmentVariableIsEmpty("QT_DPI_ADJUSTMENT_POLICY"))
+        qputenv("QT_DPI_ADJUSTMENT_POLICY", "Disabled");
     // Without it Qt fakes no bold for the 64-px headings.
     qputenv("QT_NO_SYNTHESIZED_BOLD_LIMIT", "1");
     // Window shapes, click-through and moves by the window manager are X11 features here; in a

@@ -108,7 +108,7 @@ private:
             if (frameGeometry().topLeft() != centredFrame())
                 centre();
             m_settle.stop();
-        } else if (++m_looks > 25) {
+        } else if (++m_looks > 100) {
             m_settle.stop(); // no window manager frame: the box is where it belongs
         }
     }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -19,6 +20,10 @@ private Q_SLOTS:
     {
         if (QGuiApplication::platformName() != u"xcb")
             QSKIP("needs a real X server (run under xvfb-run)");
+        QProcess xprop;
+        xprop.start(u"xprop"_s, {u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s});
+        QVERIFY(xprop.waitForFinished());
+        m_windowManager = xprop.readAllStandardOutput().contains("window id");
     }
 
     void boxIsCentredOnItsFinalSize_data()
@@ -43,6 +48,7 @@ private Q_SLOTS:
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QRect frame;
         QRect client;
+        int steady = 0;
         bool answered = false;
         QTimer poll;
         poll.setInterval(20);
@@ -50,12 +56,18 @@ private Q_SLOTS:
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box || !box->isVisible() || !box->windowHandle()->isExposed())
                 return;
-            // Once it has settled: the same place at two looks in a row.
+            // Once it has settled: framed when a window manager runs, and at the same place for
+            // five looks in a row.
             const QRect now = box->frameGeometry();
+            if (m_windowManager && now == box->geometry())
+                return;
             if (now != frame) {
                 frame = now;
+                steady = 0;
                 return;
             }
+            if (++steady < 5)
+                return;
             client = box->geometry();
             poll.stop();
             answered = true;
@@ -86,6 +98,9 @@ private Q_SLOTS:
                                 .arg(screen.width())
                                 .arg(screen.height())));
     }
+
+private:
+    bool m_windowManager = false;
 };
 
 QTEST_MAIN(TestMessageBoxesScreen)

@@ -32,11 +32,19 @@ QString run(const QString &program, const QStringList &arguments)
 class RunningProgram final
 {
 public:
-    explicit RunningProgram(const QStringList &arguments)
+    // `asOnADesktop`: nothing in the environment pins Qt's scaling or font resolution, as when a
+    // desktop session starts the program.
+    explicit RunningProgram(const QStringList &arguments, bool asOnADesktop = false)
     {
         const QString binary = qEnvironmentVariable("G305_BINARY_DIR");
         QFile::copy(binary + u"/db/305.mdb"_s, m_dir.filePath(u"305.mdb"_s));
         m_process.setWorkingDirectory(m_dir.path());
+        if (asOnADesktop) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            for (const char *name : {"QT_FONT_DPI", "QT_ENABLE_HIGHDPI_SCALING", "QT_SCALE_FACTOR"})
+                environment.remove(QString::fromLatin1(name));
+            m_process.setProcessEnvironment(environment);
+        }
         m_process.start(binary + u"/group305"_s, arguments);
     }
     ~RunningProgram()
@@ -57,6 +65,8 @@ public:
                     QString::number(m_process.processId())})
             .split(u'\n', Qt::SkipEmptyParts);
     }
+
+    qint64 processId() const { return m_process.processId(); }
 
 private:
     QTemporaryDir m_dir;
@@ -158,6 +168,28 @@ private Q_SLOTS:
         QVERIFY(runStartup([&ran] { ran = true; }));
         QVERIFY(ran);
         QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // On a 96-dpi desktop nothing is scaled: the main window is its layout's size and draws as
+    // with Qt's scaling switched off.
+    void ninetySixDpiIsUnscaled()
+    {
+        QImage pinned;
+        {
+            RunningProgram program({});
+            QTRY_VERIFY_WITH_TIMEOUT(program.windows().size() == 1, 15000);
+            QTRY_VERIFY(colours(pinned = topRows(program.windows().first())) > 2);
+            QTest::qWait(300);
+            pinned = topRows(program.windows().first());
+        }
+        RunningProgram program({}, true);
+        QTRY_VERIFY_WITH_TIMEOUT(program.windows().size() == 1, 15000);
+        const QString main = program.windows().first();
+        const QStringList geometry = run(u"xdotool"_s, {u"getwindowgeometry"_s, main}).split(u'\n');
+        QVERIFY2(geometry.size() == 3 && geometry[2].trimmed().startsWith(u"Geometry: 745x"_s),
+                 qPrintable(geometry.join(u" | "_s)));
+        QTest::qWait(300);
+        QCOMPARE(topRows(main), pinned);
     }
 
     // Qt's own options on the command line change nothing: not the title, not the menus' side.
