@@ -120,24 +120,31 @@ private:
 
 } // namespace
 
-static void runBox(QMessageBox::Icon icon, const QString &caption, const QString &text)
+// Shows a box and returns the button that closed it; Esc gives `escape`.
+static QMessageBox::StandardButton runBox(QMessageBox::Icon icon, const QString &caption,
+                                          const QString &text,
+                                          QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                          QMessageBox::StandardButton escape = QMessageBox::Ok)
 {
-    CentredBox box(icon, caption, text, QMessageBox::Ok);
-    box.setEscapeButton(QMessageBox::Ok);
+    CentredBox box(icon, caption, text, buttons);
+    box.setEscapeButton(escape);
     box.setDefaultButton(QMessageBox::Ok);
     if (QAbstractButton *ok = box.button(QMessageBox::Ok))
         ok->setText(QStringLiteral("OK"));
+    if (QAbstractButton *cancel = box.button(QMessageBox::Cancel))
+        cancel->setText(QStringLiteral("Cancel"));
     // The box has no owner window, so nothing hands the keyboard back when it closes; a window
     // manager gives it to whichever window it likes (under openbox the main window). The window
     // the user was in gets it back, with the control that had the focus.
     const QPointer<QWidget> previous = QApplication::activeWindow();
     const QPointer<QWidget> focused = previous ? previous->focusWidget() : nullptr;
-    box.exec();
+    const auto answer = QMessageBox::StandardButton(box.exec());
     if (previous && previous->isVisible()) {
         previous->activateWindow();
         if (focused && focused->window() == previous)
             focused->setFocus(Qt::ActiveWindowFocusReason);
     }
+    return answer;
 }
 
 void showDefaultError(const QString &message)
@@ -155,6 +162,13 @@ void showLastChance(const QString &kind, const QString &module, quintptr offset,
 {
     runBox(QMessageBox::Critical, QStringLiteral("Application Error"),
            lastChanceText(kind, module, offset, message));
+}
+
+bool askOkCancel(const QString &question)
+{
+    return runBox(QMessageBox::Question, applicationTitle(), question,
+                  QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
+        == QMessageBox::Ok;
 }
 
 } // namespace MessageBoxes

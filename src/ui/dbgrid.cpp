@@ -121,16 +121,7 @@ private:
 
 bool confirmDelete()
 {
-    QMessageBox box(QMessageBox::Question, applicationTitle(), u"Delete record?"_s,
-                    QMessageBox::Ok | QMessageBox::Cancel);
-    box.button(QMessageBox::Ok)->setText(u"OK"_s);
-    box.button(QMessageBox::Cancel)->setText(u"Cancel"_s);
-    box.setDefaultButton(QMessageBox::Ok);
-    box.setEscapeButton(QMessageBox::Cancel);
-    box.adjustSize();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        box.move(screen->geometry().center() - QPoint(box.width() / 2, box.height() / 2));
-    return box.exec() == QMessageBox::Ok;
+    return MessageBoxes::askOkCancel(u"Delete record?"_s);
 }
 
 } // namespace

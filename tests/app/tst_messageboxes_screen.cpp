@@ -37,6 +37,7 @@ private Q_SLOTS:
         QTest::newRow("plain, wrapped") << 0 << wrapped;
         QTest::newRow("error, one line") << 1 << u"Таблица «306» не найдена"_s;
         QTest::newRow("error, wrapped") << 1 << wrapped;
+        QTest::newRow("question") << 3 << u"Delete record?"_s;
         QTest::newRow("last chance, lines")
             << 2 << u"Error reading Timer1.OnTimer: Not enough timers available"_s;
     }
@@ -80,6 +81,9 @@ private Q_SLOTS:
             break;
         case 1:
             MessageBoxes::showDefaultError(text);
+            break;
+        case 3:
+            MessageBoxes::askOkCancel(text);
             break;
         default:
             MessageBoxes::showLastChance(u"EReadError"_s, u"group305"_s, 0x1234, text);

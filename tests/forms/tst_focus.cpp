@@ -76,17 +76,18 @@ private Q_SLOTS:
     void keysGoBackToTheFieldAfterABox_data()
     {
         QTest::addColumn<QString>("field");
-        QTest::addColumn<bool>("errorBox");
+        QTest::addColumn<int>("box"); // plain, error, question
         QTest::addColumn<QString>("closeKey");
-        QTest::newRow("FROM field, plain box, Enter") << u"LabeledEdit2"_s << false << u"Return"_s;
-        QTest::newRow("WHERE field, error box, Esc") << u"LabeledEdit3"_s << true << u"Escape"_s;
-        QTest::newRow("count field, plain box, Space") << u"LabeledEdit5"_s << false << u"space"_s;
+        QTest::newRow("FROM field, plain box, Enter") << u"LabeledEdit2"_s << 0 << u"Return"_s;
+        QTest::newRow("WHERE field, error box, Esc") << u"LabeledEdit3"_s << 1 << u"Escape"_s;
+        QTest::newRow("count field, plain box, Space") << u"LabeledEdit5"_s << 0 << u"space"_s;
+        QTest::newRow("SELECT field, question, Esc") << u"LabeledEdit1"_s << 2 << u"Escape"_s;
     }
 
     void keysGoBackToTheFieldAfterABox()
     {
         QFETCH(QString, field);
-        QFETCH(bool, errorBox);
+        QFETCH(int, box);
         QFETCH(QString, closeKey);
         Form10->Show();
         QVERIFY(QTest::qWaitForWindowActive(Form10));
@@ -97,10 +98,12 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::focusWidget(), edit);
 
         BoxKey answer(closeKey);
-        if (errorBox)
+        if (box == 0)
+            MessageBoxes::showPlain(u"Не заполнено поле SELECT!"_s);
+        else if (box == 1)
             MessageBoxes::showDefaultError(u"Сбой"_s);
         else
-            MessageBoxes::showPlain(u"Не заполнено поле SELECT!"_s);
+            QVERIFY(!MessageBoxes::askOkCancel(u"Delete record?"_s));
         QVERIFY(answer.pressed);
         QTRY_COMPARE(QApplication::activeWindow(), Form10);
         QTRY_COMPARE(QApplication::focusWidget(), edit);
