@@ -56,6 +56,8 @@ protected:
         QMessageBox::showEvent(event);
         centre();
         m_looks = 0;
+        m_corrections = 0;
+        m_centredLooks = 0;
         m_settle.start();
     }
 
@@ -101,21 +103,31 @@ private:
             move(frame + QPoint(s_frameMargins.left(), s_frameMargins.top()));
     }
 
+    // Looks again until the box has stood framed and centred for a few looks: a window manager
+    // busy mapping it may still place it after the first correction. A window manager that keeps
+    // moving it wins after a few tries; without one no frame ever comes.
     void settle()
     {
+        ++m_looks;
         if (frameKnown()) {
             s_frameMargins = margins();
-            if (frameGeometry().topLeft() != centredFrame())
+            if (frameGeometry().topLeft() != centredFrame() && m_corrections < 5) {
+                ++m_corrections;
+                m_centredLooks = 0;
                 centre();
+            } else if (++m_centredLooks >= 5) {
+                m_settle.stop();
+            }
+        } else if (m_looks > 100) {
             m_settle.stop();
-        } else if (++m_looks > 100) {
-            m_settle.stop(); // no window manager frame: the box is where it belongs
         }
     }
 
     static inline QMargins s_frameMargins;
     QTimer m_settle;
     int m_looks = 0;
+    int m_corrections = 0;
+    int m_centredLooks = 0;
 };
 
 } // namespace

@@ -58,7 +58,7 @@ private Q_SLOTS:
             if (!box || !box->isVisible() || !box->windowHandle()->isExposed())
                 return;
             // Once it has settled: framed when a window manager runs, and at the same place for
-            // five looks in a row.
+            // ten looks in a row.
             const QRect now = box->frameGeometry();
             if (m_windowManager && now == box->geometry())
                 return;
@@ -67,7 +67,7 @@ private Q_SLOTS:
                 steady = 0;
                 return;
             }
-            if (++steady < 5)
+            if (++steady < 10)
                 return;
             client = box->geometry();
             poll.stop();
