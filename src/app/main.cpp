@@ -2,9 +2,8 @@
 #include "app/windowset.h"
 #include "shell/appicon.h"
 #include "shell/apptitle.h"
-#include "shell/failure.h"
 #include "shell/fonts.h"
-#include "shell/messageboxes.h"
+#include "shell/startupguard.h"
 #include "shell/translation.h"
 #include "ui/formbase.h"
 
@@ -15,26 +14,28 @@ using namespace Qt::StringLiterals;
 int main(int argc, char *argv[])
 {
     prepareDisplayEnvironment();
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(
-        applicationTitleFromPath(QCoreApplication::applicationFilePath()));
-    // The taskbar takes the icon from the windows, and the desktop name ties them to the menu
-    // entry group305.desktop, whose icon comes from the icon theme.
-    QGuiApplication::setDesktopFileName(u"group305"_s);
-    QApplication::setWindowIcon(applicationIcon());
-    QApplication::setQuitOnLastWindowClosed(false);
-    installFontSubstitutes();
-    installToolkitTranslation(application);
-
+    // The program reads no command line, and Qt must not either (-reverse, -qwindowtitle, -style
+    // …): it gets the program's name alone.
+    static char fallbackName[] = "group305";
+    int qtArgumentCount = 1;
+    char *qtArguments[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
+    QApplication application(qtArgumentCount, qtArguments);
     WindowSet windows;
-    try {
+    const bool started = runStartup([&application, &windows] {
+        QApplication::setApplicationName(
+            applicationTitleFromPath(QCoreApplication::applicationFilePath()));
+        // The taskbar takes the icon from the windows, and the desktop name ties them to the menu
+        // entry group305.desktop, whose icon comes from the icon theme.
+        QGuiApplication::setDesktopFileName(u"group305"_s);
+        QApplication::setWindowIcon(applicationIcon());
+        QApplication::setQuitOnLastWindowClosed(false);
+        installFontSubstitutes();
+        installToolkitTranslation(application);
         windows.create();
-    } catch (const Failure &failure) {
-        const CodeLocation where = locateCode(failure.address());
-        MessageBoxes::showLastChance(failure.kind(), where.module, where.offset, failure.message());
+        windows.mainWindow()->Show();
+    });
+    if (!started)
         return 1;
-    }
-    windows.mainWindow()->Show();
     const int code = QApplication::exec();
     windows.postPendingEdits();
     return code;

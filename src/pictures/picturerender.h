@@ -22,5 +22,8 @@ struct RenderedPicture
     QPoint origin;
 };
 
+// On a screen of `scale` device pixels per layout pixel, the picture is sampled for the device
+// pixels (DestRect and the visible part scaled by it, the image carrying the scale as its device
+// pixel ratio); `origin` stays in layout pixels.
 Result<RenderedPicture> renderPicture(const JpegDecoder &decoder, QSize control,
-                                      PlacementOptions options);
+                                      PlacementOptions options, int scale = 1);

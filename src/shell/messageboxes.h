@@ -5,7 +5,7 @@
 
 class QWidget;
 
-// The program's three message boxes. Each is a real modal box; tests answer it through
+// The program's message boxes. Each is a real modal box; tests answer it through
 // QApplication::activeModalWidget().
 namespace MessageBoxes {
 
@@ -23,6 +23,10 @@ void showDefaultError(const QString &message);
 // No icon, one OK button, the application title as caption; Enter, Esc and the close button
 // close it.
 void showPlain(const QString &message);
+
+// A question with OK (the default) and Cancel, the application title as caption; true for OK.
+// Esc and the close button answer Cancel.
+bool askOkCancel(const QString &question);
 
 // The box that ends the program after a failure start-up did not catch: no owner window,
 // caption "Application Error", stop icon, one OK button.

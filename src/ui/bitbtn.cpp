@@ -85,8 +85,17 @@ void BitBtn::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // A focused button takes Enter as any push button does; being neither default nor
+        // cancel only means that Enter typed in another control presses no button.
+        if (!(event->modifiers() & ~Qt::KeypadModifier)) {
+            event->accept();
+            click();
+            return;
+        }
+        event->ignore();
+        return;
     case Qt::Key_Escape:
-        // Neither default nor cancel: these keys go on to the window, which does nothing with them.
+        // Not a cancel button: Esc goes on to the window, which does nothing with it.
         event->ignore();
         return;
     default:

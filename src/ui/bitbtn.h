@@ -12,8 +12,9 @@
 enum class BitBtnKind { Custom, All, Retry, Abort };
 
 // A focusable push button that draws its own face with glyph and caption. Its kind gives it a
-// glyph and nothing more: it is never a default or cancel button, Enter and Esc do not press it,
-// and pressing it only emits clicked().
+// glyph and nothing more: it is never a default or cancel button, so Enter and Esc typed in
+// another control do not press it (focused, it takes Enter and Space), and pressing it only emits
+// clicked().
 class BitBtn final : public QPushButton
 {
     Q_OBJECT

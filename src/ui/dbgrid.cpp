@@ -6,6 +6,7 @@
 #include "data/groupdatabase.h"
 #include "shell/apptitle.h"
 #include "shell/messageboxes.h"
+#include "ui/gridclipboard.h"
 #include "ui/gridpainting.h"
 
 #include <QAbstractButton>
@@ -32,16 +33,7 @@ namespace {
 
 bool confirmDelete()
 {
-    QMessageBox box(QMessageBox::Question, applicationTitle(), u"Delete record?"_s,
-                    QMessageBox::Ok | QMessageBox::Cancel);
-    box.button(QMessageBox::Ok)->setText(u"OK"_s);
-    box.button(QMessageBox::Cancel)->setText(u"Cancel"_s);
-    box.setDefaultButton(QMessageBox::Ok);
-    box.setEscapeButton(QMessageBox::Cancel);
-    box.adjustSize();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        box.move(screen->geometry().center() - QPoint(box.width() / 2, box.height() / 2));
-    return box.exec() == QMessageBox::Ok;
+    return MessageBoxes::askOkCancel(u"Delete record?"_s);
 }
 
 } // namespace
@@ -391,6 +383,8 @@ void DBGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hin
 
 void DBGrid::keyPressEvent(QKeyEvent *event)
 {
+    if (GridClipboard::handleCopyKey(this, event))
+        return;
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     const int rows = m_columns->rowCount();
     switch (event->key()) {

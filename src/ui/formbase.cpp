@@ -2,6 +2,7 @@
 #include "ui/formbase.h"
 
 #include "shell/apptitle.h"
+#include "ui/taskbarentry.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,10 +21,12 @@
 
 namespace {
 
-// Follows one drag from the press on a drag control. The window manager's move starts only once
-// the mouse has really moved: started on a bare press, some window managers stay in move mode
-// after a click without motion. Where the window manager refuses the move (none running), the
-// window follows the mouse here.
+// Follows one drag from the press on a drag control: while the left button that pressed stays
+// down, the window moves with the pointer so that the pressed pixel stays under it, from the first
+// pixel of motion on; the release ends the drag. The program moves the window itself rather than
+// asking the window manager to: a move the window manager starts from a press lags behind by the
+// motion it takes to start, and one started on a press that is already over stays in move mode
+// until the next click.
 class DragTracker final : public QObject
 {
 public:
@@ -42,47 +45,50 @@ public:
         }
     }
 
+    // Only a press of the left button that is still held starts a drag; after a click, or for
+    // another button, nothing happens.
     void begin(QWidget *window)
     {
+        if (!m_leftHeld || m_window)
+            return;
         m_window = window;
         m_pressPosition = m_lastPress;
         m_windowStart = window->pos();
-        m_following = false;
     }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::MouseButtonPress)
-            m_lastPress = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
-        if (!m_window)
-            return false;
         switch (event->type()) {
-        case QEvent::MouseMove: {
-            const auto *move = static_cast<QMouseEvent *>(event);
-            if (move->buttons() == Qt::NoButton) {
-                m_window.clear();
-                return false;
+        case QEvent::MouseButtonPress: {
+            const auto *press = static_cast<QMouseEvent *>(event);
+            if (press->button() == Qt::LeftButton && !m_leftHeld) {
+                m_leftHeld = true;
+                m_lastPress = press->globalPosition().toPoint();
             }
-            const QPoint offset = move->globalPosition().toPoint() - m_pressPosition;
-            if (m_following) {
-                m_window->move(m_windowStart + offset);
-                return true;
-            }
-            if (offset.manhattanLength() < QApplication::startDragDistance())
-                return false;
-            QWindow *handle = m_window->windowHandle();
-            if (handle && handle->startSystemMove()) {
-                m_window.clear();
-                return false;
-            }
-            m_following = true;
-            m_window->move(m_windowStart + offset);
-            return true;
+            return false;
         }
         case QEvent::MouseButtonRelease:
-            m_window.clear();
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+                m_leftHeld = false;
+                m_window.clear();
+            }
             return false;
+        case QEvent::MouseMove: {
+            const auto *move = static_cast<QMouseEvent *>(event);
+            if (!move->buttons().testFlag(Qt::LeftButton)) {
+                // The release went elsewhere (a popup, another program took the pointer).
+                m_leftHeld = false;
+                m_window.clear();
+                return false;
+            }
+            if (!m_window)
+                return false;
+            const QPoint offset = move->globalPosition().toPoint() - m_pressPosition;
+            if (m_window->pos() != m_windowStart + offset)
+                m_window->move(m_windowStart + offset);
+            return true;
+        }
         default:
             return false;
         }
@@ -95,7 +101,7 @@ private:
     QPoint m_lastPress;
     QPoint m_pressPosition;
     QPoint m_windowStart;
-    bool m_following = false;
+    bool m_leftHeld = false;
     bool m_installed = false;
 };
 
@@ -126,6 +132,8 @@ TFormBase::TFormBase(const ChromeSettings &chrome)
     if (chrome.colourKey)
         watchForRepaints(this);
     DragTracker::instance().install();
+    if (chrome.mainWindow)
+        TaskbarEntry::install(this);
 }
 
 TFormBase::~TFormBase() = default;
@@ -205,7 +213,6 @@ void TFormBase::ApplyRoundedRegion()
 
 void TFormBase::BeginDragMove()
 {
-    // Called after a click (press and release), the drag ends at the next motion without a button.
     DragTracker::instance().begin(this);
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/memo.h"
 
+#include <QKeyEvent>
+
 Memo::Memo(QWidget *parent, const QRect &geometry, const QStringList &lines, const QFont &font)
     : QPlainTextEdit(parent)
 {
@@ -22,4 +24,22 @@ Memo::Memo(QWidget *parent, const QRect &geometry, const QStringList &lines, con
 QStringList Memo::lines() const
 {
     return toPlainText().split(u'\n');
+}
+
+bool Memo::event(QEvent *event)
+{
+    // Tab moves the focus and never types: in a window where the memo is the only focusable
+    // control, Qt's text edit would otherwise insert the tab it could not pass on.
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            const bool forward
+                = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+            focusNextPrevChild(forward);
+            event->accept();
+            return true;
+        }
+    }
+    return QPlainTextEdit::event(event);
 }

@@ -13,4 +13,7 @@ public:
     Memo(QWidget *parent, const QRect &geometry, const QStringList &lines, const QFont &font);
 
     QStringList lines() const;
+
+protected:
+    bool event(QEvent *event) override;
 };

@@ -5,6 +5,8 @@
 #include "ui/picturefailure.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +38,13 @@ QRect PictureBox::destRect() const
                     PlacementOptions{m_options.stretch, m_options.proportional, m_options.center});
 }
 
+int PictureBox::deviceScale() const
+{
+    // Pictures are sampled for whole device pixels; a fractional ratio draws them at the next
+    // whole one and lets the painter scale down.
+    return std::max(1, int(std::ceil(devicePixelRatioF() - 0.01)));
+}
+
 void PictureBox::fail(const QString &reason)
 {
     m_failure = u"Рисунок «%1» не показан: %2"_s.arg(m_pictureName, reason);
@@ -46,8 +55,10 @@ void PictureBox::render()
 {
     // Placement only: Transparent means nothing to a JPEG picture.
     const PlacementOptions placement{m_options.stretch, m_options.proportional, m_options.center};
-    Result<RenderedPicture> rendered = renderPicture(*m_decoder, size(), placement);
+    const int scale = deviceScale();
+    Result<RenderedPicture> rendered = renderPicture(*m_decoder, size(), placement, scale);
     m_renderedFor = size();
+    m_renderedScale = scale;
     if (!rendered) {
         fail(rendered.errorMessage());
         return;
@@ -58,7 +69,8 @@ void PictureBox::render()
 
 void PictureBox::paintEvent(QPaintEvent *)
 {
-    if (m_failure.isEmpty() && m_decoder && (!m_decoded || m_renderedFor != size()))
+    if (m_failure.isEmpty() && m_decoder
+        && (!m_decoded || m_renderedFor != size() || m_renderedScale != deviceScale()))
         render();
     if (!m_failure.isEmpty()) {
         if (!m_failureReported) {

@@ -41,6 +41,7 @@ protected:
 
 private:
     void render();
+    int deviceScale() const;
     void fail(const QString &reason);
 
     QString m_pictureName;
@@ -49,6 +50,7 @@ private:
     RenderedPicture m_rendered;
     // The control size m_rendered was made for: a control resized later is decoded afresh.
     QSize m_renderedFor;
+    int m_renderedScale = 1;
     bool m_decoded = false;
     QString m_failure;
     bool m_failureReported = false;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Under a real X server: a press and move on a window's drag control moves the window; on any
-// other control, a label lying over a drag picture included, it does not.
+// Under a real X server, with and without a window manager: a press and move on a window's drag
+// control moves the window; on any other control, a label lying over a drag picture included, it
+// does not. The grabbed point stays under the pointer from the first pixel of motion to the
+// release; only the left button drags, and every drag ends at its release.
 #include "forms/Unit1.h"
 #include "forms/Unit8.h"
 #include "ui/bitbtn.h"
@@ -9,6 +11,8 @@
 #include "windowsetfixture.h"
 
 #include <QProcess>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
 
 using namespace Qt::StringLiterals;
 
@@ -25,6 +29,63 @@ void realDrag(QPoint from, QPoint by)
          QString::number(to.y()), u"mouseup"_s, u"1"_s});
     QCOMPARE(status, 0);
 }
+
+bool xdotool(const QStringList &arguments)
+{
+    return QProcess::execute(u"xdotool"_s, arguments) == 0;
+}
+
+QStringList moveTo(QPoint at)
+{
+    return {u"mousemove"_s, QString::number(at.x()), QString::number(at.y())};
+}
+
+// Where the window's top-left corner is on the screen, as the X server has it.
+QPoint serverPosition(QWidget *window)
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return {};
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_translate_coordinates_reply_t *reply = xcb_translate_coordinates_reply(
+        connection,
+        xcb_translate_coordinates(connection, xcb_window_t(window->winId()), root, 0, 0), nullptr);
+    if (!reply)
+        return {};
+    const QPoint at(reply->dst_x, reply->dst_y);
+    free(reply);
+    return at;
+}
+
+bool within1(QPoint a, QPoint b)
+{
+    return qAbs(a.x() - b.x()) <= 1 && qAbs(a.y() - b.y()) <= 1;
+}
+
+QString text(QPoint p)
+{
+    return u"(%1, %2)"_s.arg(p.x()).arg(p.y());
+}
+
+// Keeps every position a window reports while it moves.
+class MoveRecorder final : public QObject
+{
+public:
+    explicit MoveRecorder(QWidget *window) : m_window(window) { window->installEventFilter(this); }
+    QList<QPoint> positions;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Move)
+            positions << m_window->pos();
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
 
 } // namespace
 
@@ -104,6 +165,130 @@ private Q_SLOTS:
             QCOMPARE(form->pos(), start);
         }
         form->move(start);
+    }
+
+    // The pointer's path, as offsets from the pressed point: single pixels first, then longer
+    // strokes in every direction.
+    void exactDrag_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<bool>("fast");
+        const QPoint centre(-1, -1);
+        // clang-format off
+        QTest::newRow("main window's picture, slow") << u"Form1"_s << u"Image1"_s << centre << false;
+        QTest::newRow("main window's picture, fast") << u"Form1"_s << u"Image1"_s << centre << true;
+        QTest::newRow("member photo, slow")          << u"Form5"_s << u"Image1"_s << centre << false;
+        QTest::newRow("member photo, fast")          << u"Form5"_s << u"Image1"_s << centre << true;
+        QTest::newRow("gallery fixed picture, slow") << u"Form8"_s << u"Image6"_s << centre << false;
+        QTest::newRow("credits background, fast")    << u"Form9"_s << u"Image1"_s << QPoint(250, 150) << true;
+        // clang-format on
+    }
+
+    void exactDrag()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, control);
+        QFETCH(QPoint, at);
+        QFETCH(bool, fast);
+        const QList<QPoint> path
+            = {{1, 0},   {1, 1},    {2, 3},     {0, 4},    {-3, 2},   {-5, -4},  {12, -9},
+               {40, 25}, {-70, 55}, {-30, -60}, {110, 10}, {111, 10}, {111, 11}, {20, 20}};
+        TFormBase *form = m_fixture->window(window);
+        form->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QWidget *target = ::control(form, control);
+        QVERIFY(target);
+        if (at == QPoint(-1, -1))
+            at = target->rect().center();
+        const QPoint grab = target->mapToGlobal(at);
+        QTRY_VERIFY(!serverPosition(form).isNull());
+        const QPoint start = serverPosition(form);
+        QCOMPARE(form->pos(), start);
+
+        MoveRecorder recorder(form);
+        if (fast) {
+            // Press, every step and the release in one burst, then the pointer goes on without a
+            // button: the window stops where the release left it.
+            QStringList burst = moveTo(grab) << u"mousedown"_s << u"1"_s;
+            for (const QPoint step : path)
+                burst << moveTo(grab + step);
+            burst << u"mouseup"_s << u"1"_s << moveTo(grab + path.last() + QPoint(50, 40));
+            QVERIFY(xdotool(burst));
+            QTRY_VERIFY2(within1(serverPosition(form), start + path.last()),
+                         qPrintable(text(serverPosition(form))));
+            for (const QPoint seen : std::as_const(recorder.positions)) {
+                const bool onPath = std::any_of(path.begin(), path.end(), [&](QPoint step) {
+                    return within1(seen, start + step);
+                });
+                QVERIFY2(onPath,
+                         qPrintable(u"the window passed %1, off the pointer's path"_s.arg(
+                             text(seen - start))));
+            }
+        } else {
+            QVERIFY(xdotool(moveTo(grab) << u"mousedown"_s << u"1"_s));
+            for (const QPoint step : path) {
+                QVERIFY(xdotool(moveTo(grab + step)));
+                QTRY_VERIFY2(within1(serverPosition(form), start + step),
+                             qPrintable(u"pointer moved by %1, window by %2"_s.arg(
+                                 text(step), text(serverPosition(form) - start))));
+            }
+            QVERIFY(xdotool(QStringList{u"mouseup"_s, u"1"_s}
+                            << moveTo(grab + path.last() + QPoint(50, 40))));
+        }
+        // No move goes on after the release, by the program or by a window manager.
+        QTest::qWait(150);
+        QVERIFY(within1(serverPosition(form), start + path.last()));
+        QVERIFY(xdotool(moveTo(grab + QPoint(-20, -30))));
+        QTest::qWait(150);
+        QVERIFY(within1(serverPosition(form), start + path.last()));
+        form->move(start);
+        QTRY_COMPARE(serverPosition(form), start);
+    }
+
+    // A press without motion, or a drag with another button, moves nothing, then or later.
+    void noDrag_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QPoint>("by");
+        // clang-format off
+        QTest::newRow("left click, no motion")           << u"Form1"_s << u"Image1"_s << 1 << QPoint(0, 0);
+        QTest::newRow("left click on the gallery photo") << u"Form8"_s << u"Image4"_s << 1 << QPoint(0, 0);
+        QTest::newRow("middle drag on the main picture") << u"Form1"_s << u"Image1"_s << 2 << QPoint(35, 25);
+        QTest::newRow("middle drag on a member photo")   << u"Form4"_s << u"Image1"_s << 2 << QPoint(-30, 20);
+        QTest::newRow("right drag on a member photo")    << u"Form6"_s << u"Image1"_s << 3 << QPoint(40, -25);
+        // clang-format on
+    }
+
+    void noDrag()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, control);
+        QFETCH(int, button);
+        QFETCH(QPoint, by);
+        TFormBase *form = m_fixture->window(window);
+        form->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QWidget *target = ::control(form, control);
+        QVERIFY(target);
+        const QPoint grab = target->mapToGlobal(target->rect().center());
+        QTRY_VERIFY(!serverPosition(form).isNull());
+        const QPoint start = serverPosition(form);
+        const QString name = QString::number(button);
+        QVERIFY(xdotool(moveTo(grab)
+                        << u"mousedown"_s << name << moveTo(grab + by / 2) << moveTo(grab + by)));
+        QTest::qWait(150);
+        QCOMPARE(serverPosition(form), start);
+        QVERIFY(xdotool(QStringList{u"mouseup"_s, name}));
+        // With no button held the pointer goes on; the window must not follow it.
+        for (const QPoint step : {QPoint(60, 45), QPoint(-50, 70)}) {
+            QVERIFY(xdotool(moveTo(grab + step)));
+            QTest::qWait(100);
+            QCOMPARE(serverPosition(form), start);
+        }
     }
 
 private:

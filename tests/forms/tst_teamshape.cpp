@@ -116,6 +116,9 @@ private Q_SLOTS:
         QTRY_COMPARE(beneath.presses, 2);
         QCOMPARE(headingPresses.count(), 0);
 
+        // A click on a window raises it under a window manager; the team window comes back on top.
+        Form2->Show();
+        QTRY_VERIFY(onScreen(letterGlobal) != beneathColour);
         realClick(letterGlobal);
         QTRY_COMPARE(headingPresses.count(), 1);
         QCOMPARE(beneath.presses, 2);

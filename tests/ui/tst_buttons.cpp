@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
@@ -297,20 +298,36 @@ void TestButtons::kindButtonIsNeitherDefaultNorCancel()
     QVERIFY(!button->autoDefault());
     QCOMPARE(button->focusPolicy(), Qt::StrongFocus);
 
-    button->setFocus();
-    QTRY_VERIFY(button->hasFocus());
+    // Enter and Esc typed in another control press no button: neither is the window's default
+    // or cancel button, and the window stays.
+    auto *edit = new QLineEdit(&window);
+    edit->setGeometry(10, 60, 100, 25);
+    edit->show();
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
         QTest::keyClick(window.windowHandle(), key);
-    // Neither the focused button nor any other takes the keys, and the window stays.
     QCOMPARE(clicked.count(), 0);
+    QCOMPARE(otherClicked.count(), 0);
+    QVERIFY(window.isVisible());
+
+    // The focused button takes Enter, as a push button does; Esc still presses nothing.
+    button->setFocus();
+    QTRY_VERIFY(button->hasFocus());
+    QTest::keyClick(window.windowHandle(), Qt::Key_Return);
+    QCOMPARE(clicked.count(), 1);
+    QTest::keyClick(window.windowHandle(), Qt::Key_Enter);
+    QCOMPARE(clicked.count(), 2);
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    QCOMPARE(clicked.count(), 2);
     QCOMPARE(otherClicked.count(), 0);
     QVERIFY(window.isVisible());
 
     // The space bar and the mouse press the button it is: one click, the window stays open.
     QTest::keyClick(window.windowHandle(), Qt::Key_Space);
-    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked.count(), 3);
     mouse(QTest::MouseClick, button, QPoint(20, 10));
-    QCOMPARE(clicked.count(), 2);
+    QCOMPARE(clicked.count(), 4);
     QVERIFY(window.isVisible());
     QCOMPARE(otherClicked.count(), 0);
 }

@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -83,6 +85,8 @@ private Q_SLOTS:
     void initTestCase();
     void onlyBitmapFacesFakeBold_data();
     void onlyBitmapFacesFakeBold();
+    void bitmapFaceDrawsEachSizeFromItsOwnStrike_data();
+    void bitmapFaceDrawsEachSizeFromItsOwnStrike();
     void boldStruckTwiceInEveryControl_data();
     void boldStruckTwiceInEveryControl();
     void outlineBoldIsTheFacesOwn_data();
@@ -94,6 +98,7 @@ private:
     QImage shown(Control control, const QString &text, const QFont &font);
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    QHash<int, int> m_capitals;
 };
 
 void TestFontText::initTestCase()
@@ -120,6 +125,53 @@ void TestFontText::onlyBitmapFacesFakeBold_data()
     QTest::newRow("bitmap demibold") << demi << false;
     QTest::newRow("outline bold") << fontOf(u"Arial"_s, 11, true) << false;
     QTest::newRow("outline regular") << fontOf(u"Arial"_s, 11, false) << false;
+}
+
+void TestFontText::bitmapFaceDrawsEachSizeFromItsOwnStrike_data()
+{
+    // The face's strikes: character height (ascent) and line height of each.
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<int>("ascent");
+    QTest::addColumn<int>("lineHeight");
+    QTest::newRow("11 px") << 11 << 11 << 13;
+    QTest::newRow("13 px") << 13 << 13 << 16;
+    QTest::newRow("16 px") << 16 << 16 << 20;
+}
+
+void TestFontText::bitmapFaceDrawsEachSizeFromItsOwnStrike()
+{
+    QFETCH(int, pixelSize);
+    QFETCH(int, ascent);
+    QFETCH(int, lineHeight);
+    const QFont font = fontOf(u"MS Sans Serif"_s, pixelSize, false);
+    QCOMPARE(QFontInfo(font).family(), u"MS Sans Serif"_s);
+    const QFontMetrics metrics(font);
+    QCOMPARE(metrics.ascent(), ascent);
+    QCOMPARE(metrics.height(), lineHeight);
+    // The drawn letters grow with the strike: "Н" stands as tall as the strike's capitals.
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(2, 30, u"Н"_s);
+    }
+    int top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    QVERIFY(bottom >= 0);
+    QCOMPARE(bottom, 29); // on the baseline
+    const int capital = bottom - top + 1;
+    QVERIFY2(capital > ascent * 2 / 3 && capital <= ascent,
+             qPrintable(u"capital %1 px high in a %2 px strike"_s.arg(capital).arg(ascent)));
+    m_capitals.insert(pixelSize, capital);
+    if (pixelSize > 11)
+        QVERIFY(m_capitals.value(11) < capital);
 }
 
 void TestFontText::onlyBitmapFacesFakeBold()

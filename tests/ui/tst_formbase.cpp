@@ -226,14 +226,20 @@ private Q_SLOTS:
         QTest::mouseRelease(plain, Qt::LeftButton, {}, QPoint(60, 40));
         QCOMPARE(form.pos(), start);
 
+        // The pointer's positions on the screen; the picture moves with the window meanwhile.
+        const QPoint grab = picture->mapToGlobal(QPoint(10, 10));
+        const auto moveTo = [picture](QPoint global) {
+            QTest::mouseMove(picture, picture->mapFromGlobal(global));
+        };
         QTest::mousePress(picture, Qt::LeftButton, {}, QPoint(10, 10));
-        QTest::mouseMove(picture, QPoint(11, 11)); // within the drag distance: nothing yet
-        QCOMPARE(form.pos(), start);
-        QTest::mouseMove(picture, QPoint(60, 40));
+        moveTo(grab + QPoint(1, 1)); // the first pixel of motion already moves the window
+        QTRY_COMPARE(form.pos(), start + QPoint(1, 1));
+        moveTo(grab + QPoint(50, 30));
         QTRY_COMPARE(form.pos(), start + QPoint(50, 30));
-        QTest::mouseRelease(picture, Qt::LeftButton, {}, QPoint(60, 40));
+        QTest::mouseRelease(picture, Qt::LeftButton, {},
+                            picture->mapFromGlobal(grab + QPoint(50, 30)));
         const QPoint dropped = form.pos();
-        QTest::mouseMove(picture, QPoint(90, 90));
+        moveTo(grab + QPoint(90, 90));
         QCOMPARE(form.pos(), dropped);
     }
 };
