@@ -124,7 +124,7 @@ void prepareDisplayEnvironment()
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
     if (qEnvironmentVariableIsEmpty("QT_DPI_ADJUSTMENT_POLICY"))
-        qputenv("QT_DPI_ADJUSTMENT_POLICY", "Disabled");
+        qputenv("QT_DPI_ADJUSTMENT_POLICY", "DontAdjustDpi");
     // Without it Qt fakes no bold for the 64-px headings.
     qputenv("QT_NO_SYNTHESIZED_BOLD_LIMIT", "1");
     // Window shapes, click-through and moves by the window manager are X11 features here; in a

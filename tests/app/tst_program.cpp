@@ -41,12 +41,14 @@ public:
         const QString binary = qEnvironmentVariable("G305_BINARY_DIR");
         QFile::copy(binary + u"/db/305.mdb"_s, m_dir.filePath(u"305.mdb"_s));
         m_process.setWorkingDirectory(m_dir.path());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // A session's runtime folder, as a desktop gives one (Qt warns without it).
+        environment.insert(u"XDG_RUNTIME_DIR"_s, m_runtime.path());
         if (asOnADesktop) {
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
             for (const char *name : {"QT_FONT_DPI", "QT_ENABLE_HIGHDPI_SCALING", "QT_SCALE_FACTOR"})
                 environment.remove(QString::fromLatin1(name));
-            m_process.setProcessEnvironment(environment);
         }
+        m_process.setProcessEnvironment(environment);
         m_process.start(binary + u"/group305"_s, arguments);
     }
     ~RunningProgram()
@@ -70,8 +72,19 @@ public:
 
     qint64 processId() const { return m_process.processId(); }
 
+    // Ends the program and hands back what it wrote to its error output.
+    QString stopAndReadErrors()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(3000))
+            m_process.kill();
+        m_process.waitForFinished();
+        return QString::fromUtf8(m_process.readAllStandardError());
+    }
+
 private:
     QTemporaryDir m_dir;
+    QTemporaryDir m_runtime;
     QProcess m_process;
 };
 
@@ -180,6 +193,16 @@ private Q_SLOTS:
                  qPrintable(geometry.join(u" | "_s)));
         QTest::qWait(300);
         QCOMPARE(topRows(main), pinned);
+    }
+
+    // The program keeps no log: a start-up that goes well writes nothing to the error output,
+    // not even a warning of the toolkit about a setting the program made for it.
+    void startUpWritesNoErrorOutput()
+    {
+        RunningProgram program({}, true);
+        QTRY_VERIFY_WITH_TIMEOUT(program.windows().size() == 1, 15000);
+        const QString errors = program.stopAndReadErrors();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors));
     }
 
     // Qt's own options on the command line change nothing: not the title, not the menus' side.
