@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -65,6 +66,8 @@ private Q_SLOTS:
     void monitorStopsAnEndlessQuery_data();
     void monitorStopsAnEndlessQuery();
     void memoryLimitStopsAHugeResult();
+    void memoryLimitStopsAHugeValue_data();
+    void memoryLimitStopsAHugeValue();
     void editability_data();
     void editability();
     void editedResultReachesTheRightRow();
@@ -390,6 +393,53 @@ void TestQueryDataset::memoryLimitStopsAHugeResult()
     // The default is what the machine allows, at most 1 GB.
     QVERIFY(QueryDataset(u"q"_s).memoryLimit() <= qint64(1) << 30);
     QVERIFY(QueryDataset(u"q"_s).memoryLimit() > qint64(16) << 20);
+}
+
+void TestQueryDataset::memoryLimitStopsAHugeValue_data()
+{
+    QTest::addColumn<QString>("select");
+    QTest::addColumn<bool>("stops");
+    // One value that one call of the engine builds whole: the limit must hold while it is made,
+    // not only once it has reached the records.
+    QTest::newRow("randomblob") << u"randomblob(40000000)"_s << true;
+    QTest::newRow("zeroblob") << u"zeroblob(40000000)"_s << true;
+    QTest::newRow("hex") << u"hex(randomblob(20000000))"_s << true;
+    QTest::newRow("replace") << u"replace(hex(zeroblob(5000000)), '0', '0000')"_s << true;
+    // The engine's printf cuts its text at the longest value allowed instead.
+    QTest::newRow("printf") << u"printf('%.*c', 40000000, 'x')"_s << false;
+}
+
+void TestQueryDataset::memoryLimitStopsAHugeValue()
+{
+    QFETCH(QString, select);
+    QFETCH(bool, stops);
+    const qint64 limit = qint64(16) << 20;
+    const QByteArray before = fileHash();
+    const auto dataset = query({u"SELECT "_s + select, u"FROM \"305\" WHERE Код = 1"_s});
+    dataset->setMemoryLimit(limit);
+    sqlite3_memory_highwater(1);
+    const qint64 used = sqlite3_memory_used();
+    const Status opened = dataset->open();
+    const qint64 peak = sqlite3_memory_highwater(0) - used;
+    QVERIFY2(peak < limit, qPrintable(u"the engine held %1 bytes"_s.arg(peak)));
+    if (stops) {
+        QVERIFY(!opened.ok());
+        QVERIFY2(opened.errorMessage().startsWith(
+                     u"Запрос остановлен: его результат занял бы больше 16 МБ памяти"_s),
+                 qPrintable(opened.errorMessage()));
+        QVERIFY(!dataset->isActive());
+    } else {
+        QVERIFY(opened.ok());
+        QVERIFY(dataset->value(0, 0).toString().size() < limit / 4);
+    }
+    QCOMPARE(fileHash(), before);
+
+    // A long value well inside the limit still comes whole.
+    dataset->clearSql();
+    dataset->addSqlLine(u"SELECT zeroblob(100000) AS b"_s);
+    dataset->addSqlLine(u"FROM \"305\" WHERE Код = 1"_s);
+    QVERIFY(dataset->open().ok());
+    QCOMPARE(dataset->value(0, 0).toByteArray().size(), 100000);
 }
 
 void TestQueryDataset::editability_data()
