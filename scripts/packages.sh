@@ -9,7 +9,7 @@ G305_BUILD_PACKAGES=(
 # What building the Debian package and checking it need beyond the build (scripts/package, the
 # packaging test).
 G305_PACKAGE_PACKAGES=(debhelper lintian appstream desktop-file-utils)
-G305_TEST_PACKAGES=(xvfb xauth xdotool x11-utils sqlite3 clang-format desktop-file-utils)
+G305_TEST_PACKAGES=(xvfb xauth xdotool x11-utils openbox sqlite3 clang-format desktop-file-utils)
 # The screens name Windows font families; these free fonts stand in for them (see src/app/fonts.cpp).
 # Most text is laid out in MS Sans Serif, Arial and Times New Roman: their stand-ins are the
 # package's dependencies; the others only bring a heading or a label closer to its original face

@@ -4,8 +4,10 @@
 #include "app/apptitle.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 
 namespace MessageBoxes {
@@ -32,19 +34,38 @@ QString lastChanceText(const QString &kind, const QString &module, quintptr offs
     return text;
 }
 
+namespace {
+
+// A box centred on the screen at the size it takes when shown, once its text is broken into lines.
+class CentredBox final : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            move(screen->geometry().center() - QPoint(width() / 2, height() / 2));
+    }
+};
+
+} // namespace
+
 static void runBox(QMessageBox::Icon icon, const QString &caption, const QString &text)
 {
-    QMessageBox box(icon, caption, text, QMessageBox::Ok);
+    // The window the box broke in on takes the keys again once it closes; the window manager
+    // would hand them to the main window, since the program's other windows are tool windows.
+    const QPointer<QWidget> previous = QApplication::activeWindow();
+    CentredBox box(icon, caption, text, QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
     if (QAbstractButton *ok = box.button(QMessageBox::Ok))
         ok->setText(QStringLiteral("OK"));
-    box.adjustSize();
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        box.move(area.center() - QPoint(box.width() / 2, box.height() / 2));
-    }
     box.exec();
+    if (previous && previous->isVisible())
+        previous->activateWindow();
 }
 
 void showDefaultError(const QString &message)
