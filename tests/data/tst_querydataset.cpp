@@ -178,8 +178,12 @@ void TestQueryDataset::refusedStatements_data()
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QString>("messagePart");
 
-    const QString second = u"после «;» стоит ещё один оператор"_s;
-    const QString notReading = u"этот оператор изменил бы"_s;
+    // «оператор» is the word for «+» or «Mod», not for a statement; what stays unchanged is the
+    // file.
+    const QString second = u"после «;» стоит ещё одна команда. Запрос не выполнен, файл базы "
+                           u"данных не изменился."_s;
+    const QString notReading = u"эта команда изменила бы файл базы данных или настройки "
+                               u"подключения. Она не выполнена, файл базы данных не изменился."_s;
 
     // The query window's lines with the attempt typed into each of its fields.
     QTest::newRow("second statement in SELECT")
@@ -214,7 +218,13 @@ void TestQueryDataset::refusedStatements_data()
     QTest::newRow("attach makes a file")
         << QStringList{u"ATTACH 'made.db' AS made"_s} << notReading;
     QTest::newRow("pragma changes the file")
-        << QStringList{u"PRAGMA journal_mode = WAL"_s} << u"Команду PRAGMA journal_mode"_s;
+        << QStringList{u"PRAGMA journal_mode = WAL"_s}
+        << u"Команду PRAGMA journal_mode в запросе выполнить нельзя"_s;
+    QTest::newRow("function outside the allow-list")
+        << QStringList{u"SELECT sqlite_version()"_s, u"FROM \"305\""_s}
+        << u"Функцию «sqlite_version» в запросе вызывать нельзя: разрешены только функции, "
+           u"которые вычисляют значение из данных файла и ничего не меняют. Запрос не выполнен, "
+           u"файл базы данных не изменился."_s;
     QTest::newRow("vacuum into") << QStringList{u"VACUUM INTO 'copy.db'"_s} << notReading;
     QTest::newRow("begin") << QStringList{u"BEGIN"_s} << notReading;
     QTest::newRow("write in a common table expression")
