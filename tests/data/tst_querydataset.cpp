@@ -72,6 +72,8 @@ private Q_SLOTS:
     void editability();
     void editedResultReachesTheRightRow();
     void numbersTypedIntoNumericFields();
+    void fractionalFieldsTakeOnlyFiniteNumbers_data();
+    void fractionalFieldsTakeOnlyFiniteNumbers();
     void editedPrimaryKeyKeepsTheRecordsIdentity();
     void columnNamedRowid();
     void insertAndDeleteThroughQuery();
@@ -581,6 +583,56 @@ void TestQueryDataset::numbersTypedIntoNumericFields()
     OtherProgram other(file());
     QCOMPARE(other.rows(u"SELECT typeof(Год), Год FROM \"305\" WHERE Код IN (1, 2) ORDER BY Код"_s),
              (QList<QStringList>{{u"integer"_s, u"1993"_s}, {u"integer"_s, u"1995"_s}}));
+}
+
+void TestQueryDataset::fractionalFieldsTakeOnlyFiniteNumbers_data()
+{
+    QTest::addColumn<int>("field"); // 1: REAL, 2: NUMERIC
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored"); // typeof and value in the file; empty: refused
+    QTest::newRow("decimal comma") << 1 << u"4,5"_s << u"real 4.5"_s;
+    QTest::newRow("whole number in a numeric field") << 2 << u"5"_s << u"integer 5"_s;
+    QTest::newRow("fraction in a numeric field") << 2 << u"0,25"_s << u"real 0.25"_s;
+    // The engine keeps no NaN (it would store NULL, an empty field the user never typed), and
+    // an endless number is no mark or sum.
+    QTest::newRow("nan") << 1 << u"nan"_s << QString();
+    QTest::newRow("inf") << 1 << u"inf"_s << QString();
+    QTest::newRow("-inf in a numeric field") << 2 << u"-inf"_s << QString();
+    QTest::newRow("too large") << 1 << u"1e999"_s << QString();
+}
+
+void TestQueryDataset::fractionalFieldsTakeOnlyFiniteNumbers()
+{
+    QFETCH(int, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    {
+        OtherProgram other(file());
+        QVERIFY(other.exec(u"CREATE TABLE Оценки (Код INTEGER PRIMARY KEY AUTOINCREMENT, "
+                           u"Фамилия TEXT(255), Балл REAL, Стипендия NUMERIC);"
+                           u"INSERT INTO Оценки (Фамилия, Балл, Стипендия) VALUES "
+                           u"('Колымова', 4.0, 1000);"_s));
+    }
+    const auto dataset = query({u"SELECT Фамилия, Балл, Стипендия"_s, u"FROM Оценки"_s});
+    QVERIFY(dataset->open().ok());
+    QVERIFY(dataset->canModify());
+    const Status written = dataset->updateRecord(
+        0, QList<Dataset::FieldChange>{{field, typed, dataset->value(0, field)}});
+    const OtherProgram other(file());
+    const QString column = field == 1 ? u"Балл"_s : u"Стипендия"_s;
+    const QList<QStringList> now = other.rows(u"SELECT typeof(%1), %1 FROM Оценки"_s.arg(column));
+    if (stored.isEmpty()) {
+        QVERIFY(!written.ok());
+        QVERIFY2(written.errorMessage().contains(
+                     u"в поле «%1» можно записать только число"_s.arg(column)),
+                 qPrintable(written.errorMessage()));
+        QCOMPARE(now,
+                 (QList<QStringList>{field == 1 ? QStringList{u"real"_s, u"4.0"_s}
+                                                : QStringList{u"integer"_s, u"1000"_s}}));
+    } else {
+        QVERIFY2(written.ok(), qPrintable(written.ok() ? QString() : written.errorMessage()));
+        QCOMPARE(now, (QList<QStringList>{stored.split(u' ')}));
+    }
 }
 
 void TestQueryDataset::editedPrimaryKeyKeepsTheRecordsIdentity()
