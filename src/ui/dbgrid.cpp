@@ -151,7 +151,13 @@ bool confirmDelete()
     box.adjustSize();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         box.move(screen->geometry().center() - QPoint(box.width() / 2, box.height() / 2));
-    return box.exec() == QMessageBox::Ok;
+    // The grid's window takes the keys again when the box goes, whatever the answer: the window
+    // manager would give them to the main window.
+    const QPointer<QWidget> previous = QApplication::activeWindow();
+    const bool confirmed = box.exec() == QMessageBox::Ok;
+    if (previous && previous->isVisible())
+        previous->activateWindow();
+    return confirmed;
 }
 
 } // namespace

@@ -29,6 +29,7 @@ private Q_SLOTS:
     void anotherProgramChangedAnotherField();
     void bothChangedTheSameField();
     void cancelledDeleteKeepsTheTyping();
+    void deleteLeavesTheKeysWithTheGrid();
     void fractionInAWholeNumberField();
     void tabNeverWrapsToAnotherRecord_data();
     void tabNeverWrapsToAnotherRecord();
@@ -229,6 +230,24 @@ void TestGridInput::cancelledDeleteKeepsTheTyping()
     typeKey(Qt::Key_Down);
     QCOMPARE(girl(2, u"Имя"_s), u"Айгуль Р."_s);
     QCOMPARE(OtherProgram(file()).value(u"SELECT count(*) FROM \"Список девочек\""_s), u"3"_s);
+}
+
+void TestGridInput::deleteLeavesTheKeysWithTheGrid()
+{
+    m_dataset = openGirls();
+    makeGrid(m_dataset.get());
+    click(1, 0);
+    {
+        BoxAnswerer boxes;
+        typeKey(Qt::Key_Delete, Qt::ControlModifier);
+        QTRY_COMPARE(boxes.texts, QStringList{u"Delete record?"_s});
+    }
+    QCOMPARE(OtherProgram(file()).value(u"SELECT count(*) FROM \"Список девочек\""_s), u"2"_s);
+    // Once the confirmation is gone the user goes on in the grid, with nothing clicked first.
+    QTRY_COMPARE(QApplication::activeWindow(), m_window.get());
+    QTRY_VERIFY(m_grid->hasFocus());
+    typeKey(Qt::Key_Up);
+    QCOMPARE(m_grid->currentIndex().row(), 0);
 }
 
 void TestGridInput::fractionInAWholeNumberField()
