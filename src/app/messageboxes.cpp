@@ -5,10 +5,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <QThread>
 
 namespace MessageBoxes {
 
@@ -64,8 +66,20 @@ static void runBox(QMessageBox::Icon icon, const QString &caption, const QString
     if (QAbstractButton *ok = box.button(QMessageBox::Ok))
         ok->setText(QStringLiteral("OK"));
     box.exec();
-    if (previous && previous->isVisible())
-        previous->activateWindow();
+    giveKeysBack(previous);
+}
+
+void giveKeysBack(QWidget *window)
+{
+    if (!window || !window->isVisible())
+        return;
+    window->activateWindow();
+    QElapsedTimer waited;
+    waited.start();
+    while (QApplication::activeWindow() != window && waited.elapsed() < 200) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+        QThread::msleep(1);
+    }
 }
 
 void showDefaultError(const QString &message)

@@ -155,8 +155,7 @@ bool confirmDelete()
     // manager would give them to the main window.
     const QPointer<QWidget> previous = QApplication::activeWindow();
     const bool confirmed = box.exec() == QMessageBox::Ok;
-    if (previous && previous->isVisible())
-        previous->activateWindow();
+    MessageBoxes::giveKeysBack(previous);
     return confirmed;
 }
 
