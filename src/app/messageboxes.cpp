@@ -73,8 +73,15 @@ void giveKeysBack(QWidget *window)
 {
     if (!window || !window->isVisible())
         return;
-    window->activateWindow();
+    // What the window manager does about the box that went (giving the keys to the main window)
+    // comes first; the window asks for them after it.
     QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 30) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+        QThread::msleep(1);
+    }
+    window->activateWindow();
     waited.start();
     while (QApplication::activeWindow() != window && waited.elapsed() < 200) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
