@@ -9,6 +9,7 @@
 #include "data/sqltext.h"
 
 #include <QFileInfo>
+#include <cmath>
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
@@ -236,7 +237,8 @@ Result<QVariant> Dataset::storedValue(int index, const QVariant &value) const
         const double number = QString(trimmed).replace(u',', u'.').toDouble(&isNumber);
         if (isInteger && affinityOf(field.declaredType) != Affinity::Real)
             return QVariant(integer);
-        if (isNumber)
+        // "nan" and "inf" read as numbers, but the file keeps no NaN (it would store NULL).
+        if (isNumber && std::isfinite(number))
             return QVariant(number);
         return makeError(prefixed(u"Запись не сохранена: в поле «%1» можно записать только число, "
                                   u"а «%2» — не число. Исправьте значение или нажмите Esc, чтобы "

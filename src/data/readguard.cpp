@@ -28,6 +28,13 @@ qint64 defaultMemoryLimit()
 ReadGuard::ReadGuard(sqlite3 *db, ReadMonitor *monitor, qint64 memoryLimit)
     : m_db(db), m_monitor(monitor), m_memoryLimit(memoryLimit)
 {
+    // One text or blob is built by a single call of the engine, which the progress handler does
+    // not interrupt, and it is held several times over on its way into a record (the engine's
+    // text, its UTF-16 form, the record's copy): no value may be longer than an eighth of the
+    // limit.
+    m_savedLengthLimit = sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, -1);
+    const qint64 longest = std::clamp<qint64>(m_memoryLimit / 8, 1, m_savedLengthLimit);
+    sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, int(longest));
     sqlite3_progress_handler(m_db, stepsBetweenCalls, &ReadGuard::progress, this);
     if (m_monitor)
         m_monitor->readStarted();
@@ -36,6 +43,7 @@ ReadGuard::ReadGuard(sqlite3 *db, ReadMonitor *monitor, qint64 memoryLimit)
 ReadGuard::~ReadGuard()
 {
     sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+    sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, m_savedLengthLimit);
     if (m_monitor)
         m_monitor->readFinished();
 }
@@ -43,6 +51,12 @@ ReadGuard::~ReadGuard()
 bool ReadGuard::pastLimit() const
 {
     return m_bytes + sqlite3_memory_used() > m_memoryLimit;
+}
+
+bool ReadGuard::overLimit() const
+{
+    // A value the engine refused to make longer than the guard allows.
+    return m_overLimit || sqlite3_errcode(m_db) == SQLITE_TOOBIG;
 }
 
 bool ReadGuard::setRead(qsizetype records, qint64 bytes)

@@ -24,7 +24,8 @@ public:
     qsizetype records() const { return m_records; }
 
     bool stoppedByUser() const { return m_stoppedByUser; }
-    bool overLimit() const { return m_overLimit; }
+    // Also when the statement failed on a value longer than the limit lets the engine build.
+    bool overLimit() const;
     qint64 memoryLimit() const { return m_memoryLimit; }
 
 private:
@@ -34,6 +35,7 @@ private:
     sqlite3 *m_db;
     ReadMonitor *m_monitor;
     qint64 m_memoryLimit;
+    int m_savedLengthLimit = 0;
     qint64 m_bytes = 0;
     qsizetype m_records = 0;
     bool m_stoppedByUser = false;

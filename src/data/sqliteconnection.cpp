@@ -53,8 +53,8 @@ QString openFailure(const QString &shown, int code, const QString &engineMessage
                u"его прочитать. Дождитесь, пока она закончит запись, и повторите попытку."_s.arg(
                    shown);
     case FileFault::Damaged:
-        return u"Файл %1 не является исправной базой данных SQLite: %2."_s.arg(shown,
-                                                                               engineMessage);
+        return u"Файл базы данных %1 повреждён: программа не может его прочитать. Замените его "
+               u"резервной копией. (SQLite: %2)"_s.arg(shown, engineMessage);
     case FileFault::ReadOnly:
         if (code == SQLITE_READONLY_ROLLBACK) {
             return u"Файл базы данных %1 нельзя прочитать: запись в него была прервана, и рядом "

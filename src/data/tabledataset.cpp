@@ -110,10 +110,12 @@ Status TableDataset::open()
     snapshot.tableName = m_tableName;
     if (isView)
         snapshot.readOnlyReason
-            = u"«%1» — представление, а не таблица: его нельзя изменить."_s.arg(m_tableName);
+            = u"Список «%1» можно только просматривать: в файле базы данных это представление, "
+              u"а не таблица, и изменить его нельзя."_s.arg(m_tableName);
     else if (alias.isEmpty())
         snapshot.readOnlyReason
-            = u"У таблицы «%1» нет rowid, строки нельзя изменить."_s.arg(m_tableName);
+            = u"Список «%1» можно только просматривать: у его таблицы в файле базы данных нет "
+              u"rowid, по которому программа находит запись."_s.arg(m_tableName);
     else
         snapshot.keyColumns = {alias};
     snapshot.stableKey = !snapshot.keyColumns.isEmpty() && ::hasStableKey(db, m_tableName);

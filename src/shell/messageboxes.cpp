@@ -5,10 +5,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 
 namespace MessageBoxes {
@@ -150,14 +152,32 @@ static QMessageBox::StandardButton runBox(QMessageBox::Icon icon, const QString 
     // manager gives it to whichever window it likes (under openbox the main window). The window
     // the user was in gets it back, with the control that had the focus.
     const QPointer<QWidget> previous = QApplication::activeWindow();
-    const QPointer<QWidget> focused = previous ? previous->focusWidget() : nullptr;
     const auto answer = QMessageBox::StandardButton(box.exec());
-    if (previous && previous->isVisible()) {
-        previous->activateWindow();
-        if (focused && focused->window() == previous)
-            focused->setFocus(Qt::ActiveWindowFocusReason);
-    }
+    giveKeysBack(previous);
     return answer;
+}
+
+void giveKeysBack(QWidget *window)
+{
+    if (!window || !window->isVisible())
+        return;
+    const QPointer<QWidget> focused = window->focusWidget();
+    // What the window manager does about the box that went (giving the keys to the main window)
+    // comes first; the window asks for them after it.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 30) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+        QThread::msleep(1);
+    }
+    window->activateWindow();
+    waited.start();
+    while (QApplication::activeWindow() != window && waited.elapsed() < 200) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+        QThread::msleep(1);
+    }
+    if (focused && focused->window() == window)
+        focused->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void showDefaultError(const QString &message)

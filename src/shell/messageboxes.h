@@ -33,4 +33,9 @@ bool askOkCancel(const QString &question);
 void showLastChance(const QString &kind, const QString &module, quintptr offset,
                     const QString &message);
 
+// Activates window (when visible) and waits a moment for the window system to say so: a box of
+// the program or the busy box hands the keys back to the window it broke in on, which the window
+// manager would give to the main window, and a box shown right after knows where they belong.
+void giveKeysBack(QWidget *window);
+
 } // namespace MessageBoxes

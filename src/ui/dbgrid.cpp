@@ -366,6 +366,23 @@ bool DBGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
     return QTableView::edit(index, trigger, event);
 }
 
+QModelIndex DBGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = currentIndex();
+    const QModelIndex next = QTableView::moveCursor(action, modifiers);
+    if ((action != MoveNext && action != MovePrevious) || !current.isValid() || !next.isValid())
+        return next;
+    // The view wraps Tab from the last cell to the first row and Shift+Tab back: typing that
+    // follows would go into a record far from the one the user was in, out of sight. At either
+    // end the cursor stays.
+    const auto place = [this](const QModelIndex &index) {
+        return std::pair(index.row(), horizontalHeader()->visualIndex(index.column()));
+    };
+    const bool wrapped
+        = action == MoveNext ? place(next) < place(current) : place(current) < place(next);
+    return wrapped ? current : next;
+}
+
 void DBGrid::keyboardSearch(const QString &)
 {
     // Typed letters go into the current cell; they never move the cursor to a row they begin.

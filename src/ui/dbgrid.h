@@ -74,6 +74,8 @@ Q_SIGNALS:
     void columnsRebuilt();
 
 protected:
+    // Tab and Shift+Tab never wrap from one end of the list to the other.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void keyPressEvent(QKeyEvent *event) override;

@@ -2,6 +2,7 @@
 #include "ui/querybusybox.h"
 
 #include "shell/apptitle.h"
+#include "shell/messageboxes.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -98,6 +99,8 @@ bool QueryBusyBox::stopRequested(qsizetype recordsRead)
             const QRect over = m_owner->frameGeometry();
             m_box->move(over.center() - m_box->rect().center());
         }
+        // The window the user ran the statement from takes the keys again once the box goes.
+        m_returnTo = QApplication::activeWindow();
         m_box->show();
     }
     if (m_box && m_box->isVisible())
@@ -111,9 +114,13 @@ void QueryBusyBox::readFinished()
 {
     if (m_depth == 0 || --m_depth > 0)
         return;
-    qApp->removeEventFilter(this);
     if (m_box)
         m_box->hide();
+    // Set only when the box was shown (Esc or «Прервать» has hidden it already). Input is still
+    // dropped while the window takes the keys back.
+    MessageBoxes::giveKeysBack(m_returnTo);
+    m_returnTo.clear();
+    qApp->removeEventFilter(this);
 }
 
 bool QueryBusyBox::belongsToBox(QObject *object) const

@@ -44,6 +44,7 @@ private:
 
     QPointer<QWidget> m_owner;
     QPointer<QDialog> m_box;
+    QPointer<QWidget> m_returnTo;
     QLabel *m_count = nullptr;
     QElapsedTimer m_started;
     QElapsedTimer m_handled;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -67,10 +68,14 @@ private Q_SLOTS:
     void monitorStopsAnEndlessQuery_data();
     void monitorStopsAnEndlessQuery();
     void memoryLimitStopsAHugeResult();
+    void memoryLimitStopsAHugeValue_data();
+    void memoryLimitStopsAHugeValue();
     void editability_data();
     void editability();
     void editedResultReachesTheRightRow();
     void numbersTypedIntoNumericFields();
+    void fractionalFieldsTakeOnlyFiniteNumbers_data();
+    void fractionalFieldsTakeOnlyFiniteNumbers();
     void editedPrimaryKeyKeepsTheRecordsIdentity();
     void columnNamedRowid();
     void insertAndDeleteThroughQuery();
@@ -223,8 +228,12 @@ void TestQueryDataset::refusedStatements_data()
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QString>("messagePart");
 
-    const QString second = u"после «;» стоит ещё один оператор"_s;
-    const QString notReading = u"этот оператор изменил бы"_s;
+    // «оператор» is the word for «+» or «Mod», not for a statement; what stays unchanged is the
+    // file.
+    const QString second = u"после «;» стоит ещё одна команда. Запрос не выполнен, файл базы "
+                           u"данных не изменился."_s;
+    const QString notReading = u"эта команда изменила бы файл базы данных или настройки "
+                               u"подключения. Она не выполнена, файл базы данных не изменился."_s;
 
     // The query window's lines with the attempt typed into each of its fields.
     QTest::newRow("second statement in SELECT")
@@ -268,7 +277,13 @@ void TestQueryDataset::refusedStatements_data()
     QTest::newRow("attach makes a file")
         << QStringList{u"ATTACH 'made.db' AS made"_s} << notReading;
     QTest::newRow("pragma changes the file")
-        << QStringList{u"PRAGMA journal_mode = WAL"_s} << u"Команду PRAGMA journal_mode"_s;
+        << QStringList{u"PRAGMA journal_mode = WAL"_s}
+        << u"Команду PRAGMA journal_mode в запросе выполнить нельзя"_s;
+    QTest::newRow("function outside the allow-list")
+        << QStringList{u"SELECT sqlite_version()"_s, u"FROM \"305\""_s}
+        << u"Функцию «sqlite_version» в запросе вызывать нельзя: разрешены только функции, "
+           u"которые вычисляют значение из данных файла и ничего не меняют. Запрос не выполнен, "
+           u"файл базы данных не изменился."_s;
     QTest::newRow("vacuum into") << QStringList{u"VACUUM INTO 'copy.db'"_s} << notReading;
     QTest::newRow("begin") << QStringList{u"BEGIN"_s} << notReading;
     QTest::newRow("write in a common table expression")
@@ -447,6 +462,53 @@ void TestQueryDataset::memoryLimitStopsAHugeResult()
     QVERIFY(QueryDataset(u"q"_s).memoryLimit() > qint64(16) << 20);
 }
 
+void TestQueryDataset::memoryLimitStopsAHugeValue_data()
+{
+    QTest::addColumn<QString>("select");
+    QTest::addColumn<bool>("stops");
+    // One value that one call of the engine builds whole: the limit must hold while it is made,
+    // not only once it has reached the records.
+    QTest::newRow("randomblob") << u"randomblob(40000000)"_s << true;
+    QTest::newRow("zeroblob") << u"zeroblob(40000000)"_s << true;
+    QTest::newRow("hex") << u"hex(randomblob(20000000))"_s << true;
+    QTest::newRow("replace") << u"replace(hex(zeroblob(5000000)), '0', '0000')"_s << true;
+    // The engine's printf cuts its text at the longest value allowed instead.
+    QTest::newRow("printf") << u"printf('%.*c', 40000000, 'x')"_s << false;
+}
+
+void TestQueryDataset::memoryLimitStopsAHugeValue()
+{
+    QFETCH(QString, select);
+    QFETCH(bool, stops);
+    const qint64 limit = qint64(16) << 20;
+    const QByteArray before = fileHash();
+    const auto dataset = query({u"SELECT "_s + select, u"FROM \"305\" WHERE Код = 1"_s});
+    dataset->setMemoryLimit(limit);
+    sqlite3_memory_highwater(1);
+    const qint64 used = sqlite3_memory_used();
+    const Status opened = dataset->open();
+    const qint64 peak = sqlite3_memory_highwater(0) - used;
+    QVERIFY2(peak < limit, qPrintable(u"the engine held %1 bytes"_s.arg(peak)));
+    if (stops) {
+        QVERIFY(!opened.ok());
+        QVERIFY2(opened.errorMessage().startsWith(
+                     u"Запрос остановлен: его результат занял бы больше 16 МБ памяти"_s),
+                 qPrintable(opened.errorMessage()));
+        QVERIFY(!dataset->isActive());
+    } else {
+        QVERIFY(opened.ok());
+        QVERIFY(dataset->value(0, 0).toString().size() < limit / 4);
+    }
+    QCOMPARE(fileHash(), before);
+
+    // A long value well inside the limit still comes whole.
+    dataset->clearSql();
+    dataset->addSqlLine(u"SELECT zeroblob(100000) AS b"_s);
+    dataset->addSqlLine(u"FROM \"305\" WHERE Код = 1"_s);
+    QVERIFY(dataset->open().ok());
+    QCOMPARE(dataset->value(0, 0).toByteArray().size(), 100000);
+}
+
 void TestQueryDataset::editability_data()
 {
     QTest::addColumn<QString>("sql");
@@ -576,6 +638,56 @@ void TestQueryDataset::numbersTypedIntoNumericFields()
     OtherProgram other(file());
     QCOMPARE(other.rows(u"SELECT typeof(Год), Год FROM \"305\" WHERE Код IN (1, 2) ORDER BY Код"_s),
              (QList<QStringList>{{u"integer"_s, u"1993"_s}, {u"integer"_s, u"1995"_s}}));
+}
+
+void TestQueryDataset::fractionalFieldsTakeOnlyFiniteNumbers_data()
+{
+    QTest::addColumn<int>("field"); // 1: REAL, 2: NUMERIC
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored"); // typeof and value in the file; empty: refused
+    QTest::newRow("decimal comma") << 1 << u"4,5"_s << u"real 4.5"_s;
+    QTest::newRow("whole number in a numeric field") << 2 << u"5"_s << u"integer 5"_s;
+    QTest::newRow("fraction in a numeric field") << 2 << u"0,25"_s << u"real 0.25"_s;
+    // The engine keeps no NaN (it would store NULL, an empty field the user never typed), and
+    // an endless number is no mark or sum.
+    QTest::newRow("nan") << 1 << u"nan"_s << QString();
+    QTest::newRow("inf") << 1 << u"inf"_s << QString();
+    QTest::newRow("-inf in a numeric field") << 2 << u"-inf"_s << QString();
+    QTest::newRow("too large") << 1 << u"1e999"_s << QString();
+}
+
+void TestQueryDataset::fractionalFieldsTakeOnlyFiniteNumbers()
+{
+    QFETCH(int, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    {
+        OtherProgram other(file());
+        QVERIFY(other.exec(u"CREATE TABLE Оценки (Код INTEGER PRIMARY KEY AUTOINCREMENT, "
+                           u"Фамилия TEXT(255), Балл REAL, Стипендия NUMERIC);"
+                           u"INSERT INTO Оценки (Фамилия, Балл, Стипендия) VALUES "
+                           u"('Колымова', 4.0, 1000);"_s));
+    }
+    const auto dataset = query({u"SELECT Фамилия, Балл, Стипендия"_s, u"FROM Оценки"_s});
+    QVERIFY(dataset->open().ok());
+    QVERIFY(dataset->canModify());
+    const Status written = dataset->updateRecord(
+        0, QList<Dataset::FieldChange>{{field, typed, dataset->value(0, field)}});
+    const OtherProgram other(file());
+    const QString column = field == 1 ? u"Балл"_s : u"Стипендия"_s;
+    const QList<QStringList> now = other.rows(u"SELECT typeof(%1), %1 FROM Оценки"_s.arg(column));
+    if (stored.isEmpty()) {
+        QVERIFY(!written.ok());
+        QVERIFY2(written.errorMessage().contains(
+                     u"в поле «%1» можно записать только число"_s.arg(column)),
+                 qPrintable(written.errorMessage()));
+        QCOMPARE(now,
+                 (QList<QStringList>{field == 1 ? QStringList{u"real"_s, u"4.0"_s}
+                                                : QStringList{u"integer"_s, u"1000"_s}}));
+    } else {
+        QVERIFY2(written.ok(), qPrintable(written.ok() ? QString() : written.errorMessage()));
+        QCOMPARE(now, (QList<QStringList>{stored.split(u' ')}));
+    }
 }
 
 void TestQueryDataset::editedPrimaryKeyKeepsTheRecordsIdentity()

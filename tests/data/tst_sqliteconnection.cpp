@@ -75,7 +75,11 @@ void TestSqliteConnection::refusedFiles_data()
     QTest::newRow("empty file") << u"empty"_s << u"не является базой данных SQLite"_s << false;
     QTest::newRow("text file") << u"text"_s << u"не является базой данных SQLite"_s << false;
     QTest::newRow("Access file") << u"access"_s << u"командой group305-import"_s << false;
-    QTest::newRow("damaged SQLite file") << u"damaged"_s << u"не является исправной"_s << false;
+    QTest::newRow("damaged SQLite file")
+        << u"damaged"_s
+        << u"повреждён: программа не может его прочитать. Замените его резервной "
+           u"копией. (SQLite: "_s
+        << false;
     QTest::newRow("locked by another program's write transaction")
         << u"locked"_s << u"занят: другая программа сейчас записывает в него"_s << true;
     QTest::newRow("read-only, with the journal of an interrupted write")
@@ -169,6 +173,8 @@ void TestSqliteConnection::refusedFiles()
         QVERIFY2(!opened.errorMessage().contains(u"не является"_s),
                  qPrintable(opened.errorMessage()));
         QVERIFY2(!opened.errorMessage().contains(u"исправн"_s), qPrintable(opened.errorMessage()));
+        QVERIFY2(!opened.errorMessage().contains(u"повреждён"_s),
+                 qPrintable(opened.errorMessage()));
     }
     // The engine's English stands in for no reason of ours.
     QVERIFY2(!opened.errorMessage().contains(u"database is locked"_s),

@@ -47,6 +47,8 @@ private Q_SLOTS:
     void writeToAFaultyFile_data();
     void writeToAFaultyFile();
     void viewIsReadOnly();
+    void readOnlyListSaysWhy_data();
+    void readOnlyListSaysWhy();
     void reopeningReplacesRecords();
     void memoryLimitStopsAHugeList();
     void constraintOfTheFileInRussian_data();
@@ -697,6 +699,33 @@ void TestTableDataset::viewIsReadOnly()
     const Status written = dataset->updateRecord(0, {u"a"_s, u"b"_s, u"c"_s, u"d"_s});
     QVERIFY(!written.ok());
     QCOMPARE(written.errorMessage(), dataset->readOnlyReason());
+}
+
+void TestTableDataset::readOnlyListSaysWhy_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("reason");
+    // What the user sees is a list, and a line of it is a record of the file.
+    QTest::newRow("view")
+        << u"CREATE VIEW v AS SELECT * FROM \"Список девочек\";"_s
+        << u"ADOTable1: Список «v» можно только просматривать: в файле базы данных это "
+           u"представление, а не таблица, и изменить его нельзя."_s;
+    QTest::newRow("table without rowid")
+        << u"CREATE TABLE v (Фамилия TEXT PRIMARY KEY, Имя TEXT, Национальность TEXT, Пол TEXT) "
+           u"WITHOUT ROWID; INSERT INTO v VALUES ('Петрова', 'Виктория', 'русская', 'ж');"_s
+        << u"ADOTable1: Список «v» можно только просматривать: у его таблицы в файле базы данных "
+           u"нет rowid, по которому программа находит запись."_s;
+}
+
+void TestTableDataset::readOnlyListSaysWhy()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, reason);
+    QVERIFY(makeDatabase(file(), QString::fromUtf8(groupListsSql()) + sql));
+    const auto dataset = girls(u"v"_s);
+    QVERIFY(dataset->open().ok());
+    QVERIFY(!dataset->canModify());
+    QCOMPARE(dataset->readOnlyReason(), reason);
 }
 
 void TestTableDataset::reopeningReplacesRecords()

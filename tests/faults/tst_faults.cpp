@@ -197,7 +197,7 @@ void TestFaults::startupReportsEachListAndGoesOn_data()
         << Fault::NotADatabase << u"не является базой данных SQLite"_s << true;
     QTest::newRow("Access file") << Fault::AccessFile << u"group305-import"_s << true;
     QTest::newRow("damaged SQLite file")
-        << Fault::DamagedSqlite << u"не является исправной базой данных SQLite"_s << true;
+        << Fault::DamagedSqlite << u"повреждён: программа не может его прочитать"_s << true;
     QTest::newRow("locked by another program's write transaction")
         << Fault::LockedExclusive << u"занят: другая программа"_s << false;
 }
@@ -263,6 +263,7 @@ void TestFaults::startupReportsEachListAndGoesOn()
             for (const QString &text : std::as_const(answerer.texts)) {
                 QVERIFY2(!text.contains(u"не является"_s), qPrintable(text));
                 QVERIFY2(!text.contains(u"исправн"_s), qPrintable(text));
+                QVERIFY2(!text.contains(u"повреждён"_s), qPrintable(text));
                 QVERIFY2(!text.contains(u"database is locked"_s), qPrintable(text));
             }
         }

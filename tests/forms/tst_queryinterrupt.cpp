@@ -146,6 +146,8 @@ void TestQueryInterrupt::escStopsAnEndlessQuery()
     QCOMPARE(form->LabeledEdit2->text(), endless);
     QVERIFY(!form->ADOQuery1->isActive());
     QCOMPARE(databaseHash(), before);
+    // The keys are the query window's again once the boxes are gone.
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(form));
 
     // The window answers at once: the next query runs and shows its result.
     BoxAnswerer boxes;

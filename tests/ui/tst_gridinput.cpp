@@ -30,7 +30,11 @@ private Q_SLOTS:
     void anotherProgramChangedAnotherField();
     void bothChangedTheSameField();
     void cancelledDeleteKeepsTheTyping();
+    void deleteLeavesTheKeysWithTheGrid();
     void fractionInAWholeNumberField();
+    void tabNeverWrapsToAnotherRecord_data();
+    void tabNeverWrapsToAnotherRecord();
+    void tabAfterTypingANewLastRecord();
 
 private:
     QString file() const { return QDir(m_dir->path()).filePath(u"305.mdb"_s); }
@@ -229,6 +233,24 @@ void TestGridInput::cancelledDeleteKeepsTheTyping()
     QCOMPARE(OtherProgram(file()).value(u"SELECT count(*) FROM \"Список девочек\""_s), u"3"_s);
 }
 
+void TestGridInput::deleteLeavesTheKeysWithTheGrid()
+{
+    m_dataset = openGirls();
+    makeGrid(m_dataset.get());
+    click(1, 0);
+    {
+        BoxAnswerer boxes;
+        typeKey(Qt::Key_Delete, Qt::ControlModifier);
+        QTRY_COMPARE(boxes.texts, QStringList{u"Delete record?"_s});
+    }
+    QCOMPARE(OtherProgram(file()).value(u"SELECT count(*) FROM \"Список девочек\""_s), u"2"_s);
+    // Once the confirmation is gone the user goes on in the grid, with nothing clicked first.
+    QTRY_COMPARE(QApplication::activeWindow(), m_window.get());
+    QTRY_VERIFY(m_grid->hasFocus());
+    typeKey(Qt::Key_Up);
+    QCOMPARE(m_grid->currentIndex().row(), 0);
+}
+
 void TestGridInput::fractionInAWholeNumberField()
 {
     auto query = std::make_unique<QueryDataset>(u"ADOQuery1"_s);
@@ -252,6 +274,58 @@ void TestGridInput::fractionInAWholeNumberField()
     const OtherProgram other(file());
     QCOMPARE(other.value(u"SELECT typeof(Год) || Год FROM \"305\" WHERE Код = 1"_s),
              u"integer1996"_s);
+}
+
+void TestGridInput::tabNeverWrapsToAnotherRecord_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("expectedRow");
+    QTest::addColumn<int>("expectedColumn");
+    QTest::newRow("Tab within a row") << 0 << 1 << int(Qt::Key_Tab) << 0 << 2;
+    QTest::newRow("Tab at the end of a row") << 0 << 3 << int(Qt::Key_Tab) << 1 << 0;
+    // Tab from the last cell of the last row and Shift+Tab from the first cell of the first
+    // row stay where they are: the cursor never jumps to a record out at the other end.
+    QTest::newRow("Tab at the last cell") << 2 << 3 << int(Qt::Key_Tab) << 2 << 3;
+    QTest::newRow("Shift+Tab at the first cell") << 0 << 0 << int(Qt::Key_Backtab) << 0 << 0;
+}
+
+void TestGridInput::tabNeverWrapsToAnotherRecord()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(int, key);
+    QFETCH(int, expectedRow);
+    QFETCH(int, expectedColumn);
+    m_dataset = openGirls();
+    makeGrid(m_dataset.get());
+    click(row, column);
+    QCOMPARE(m_grid->currentIndex(), m_grid->model()->index(row, column));
+    typeKey(Qt::Key(key));
+    QCOMPARE(m_grid->currentIndex(), m_grid->model()->index(expectedRow, expectedColumn));
+}
+
+void TestGridInput::tabAfterTypingANewLastRecord()
+{
+    m_dataset = openGirls();
+    makeGrid(m_dataset.get());
+    BoxAnswerer boxes;
+    // A new record after the last one, typed from its last field on: Tab with the editor open
+    // must not carry the next typing into the first record of the list.
+    click(2, 3);
+    typeKey(Qt::Key_Down);
+    QCOMPARE(m_grid->currentIndex(), m_grid->model()->index(3, 3));
+    typeText(u"ж"_s);
+    typeKey(Qt::Key_Tab);
+    QVERIFY(m_grid->currentIndex().row() != 0);
+    typeText(u"Иванова"_s);
+    typeKey(Qt::Key_Escape);
+    typeKey(Qt::Key_Up);
+    QCOMPARE(girl(1, u"Фамилия"_s), u"Петрова"_s);
+    QCOMPARE(girl(2, u"Фамилия"_s), u"Сафина"_s);
+    QCOMPARE(girl(3, u"Фамилия"_s), u"Семёнова"_s);
+    QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(u'\n')));
 }
 
 QTEST_MAIN(TestGridInput)
