@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/messageboxes.h"
+#include "support/boxanswerer.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -13,24 +14,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Runs `seen` on the next modal message box once it is on screen, then closes it with Return as a
-// user would.
-void answerNextBox(const std::function<void(QMessageBox *)> &seen)
-{
-    QTimer::singleShot(50, qApp, [seen] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || !QTest::qWaitForWindowExposed(box)) {
-            answerNextBox(seen);
-            return;
-        }
-        seen(box);
-        QTest::keyClick(box, Qt::Key_Return);
-    });
-}
-
-} // namespace
+namespace { } // namespace
 
 // The message boxes on a real X server, with openbox and without a window manager, as the user
 // meets them over one of the program's tool windows: centred on the screen, and once closed the
@@ -97,7 +81,9 @@ void TestBoxFocus::boxGivesTheFocusBack()
 {
     QFETCH(bool, plain);
     bool answered = false;
-    answerNextBox([&answered](QMessageBox *) { answered = true; });
+    BoxAnswerer answerer;
+    answerer.setAnswerKey(Qt::Key_Return);
+    answerer.setInspect([&answered](QMessageBox *) { answered = true; });
     if (plain)
         MessageBoxes::showPlain(u"Не заполнено поле FROM!"_s);
     else
@@ -126,7 +112,9 @@ void TestBoxFocus::boxIsCentred()
 {
     QFETCH(QString, message);
     QRect shown;
-    answerNextBox([&shown](QMessageBox *box) {
+    BoxAnswerer answerer;
+    answerer.setAnswerKey(Qt::Key_Return);
+    answerer.setInspect([&shown](QMessageBox *box) {
         QTest::qWait(200);
         shown = box->frameGeometry();
     });

@@ -3,6 +3,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QTest>
+#include <QWindow>
 
 BoxAnswerer::BoxAnswerer(QMessageBox::ButtonRole answer) : m_answer(answer)
 {
@@ -17,6 +19,8 @@ void BoxAnswerer::poll()
     // A box already answered can still be the active one until its loop has ended.
     if (!box || box == m_last || (m_ready && !m_ready()))
         return;
+    if (m_key && !(box->isVisible() && box->windowHandle() && box->windowHandle()->isExposed()))
+        return;
     m_last = box;
     texts << box->text();
     icons << box->icon();
@@ -28,6 +32,10 @@ void BoxAnswerer::poll()
     buttons << names;
     if (m_inspect)
         m_inspect(box);
+    if (m_key) {
+        QTest::keyClick(box, *m_key);
+        return;
+    }
     for (QAbstractButton *button : all) {
         if (box->buttonRole(button) == m_answer) {
             button->click();

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 // Answers the modal message boxes that open while it lives, one after another, with the button
 // of the given role, and keeps what each box showed, in order.
@@ -20,6 +21,9 @@ public:
     void setAnswerWhen(std::function<bool()> ready) { m_ready = std::move(ready); }
     // Called with each box just before it is answered, for what a test looks at then.
     void setInspect(std::function<void(QMessageBox *)> inspect) { m_inspect = std::move(inspect); }
+    // Answers with this key typed into the box once it is on screen, as a user would, instead of
+    // clicking the button of the role.
+    void setAnswerKey(Qt::Key key) { m_key = key; }
 
     QStringList texts;
     QList<QMessageBox::Icon> icons;
@@ -33,6 +37,7 @@ private:
     QMessageBox::ButtonRole m_answer;
     std::function<bool()> m_ready;
     std::function<void(QMessageBox *)> m_inspect;
+    std::optional<Qt::Key> m_key;
     QTimer m_timer;
     QPointer<QMessageBox> m_last;
 };
