@@ -74,7 +74,19 @@ int authorizeReading(void *context, int action, const char *third, const char *f
     case SQLITE_SELECT:
         ++guard->selects;
         return SQLITE_OK;
-    case SQLITE_READ:
+    case SQLITE_READ: {
+        // A pragma named as a table (pragma_database_list) runs only while the statement steps,
+        // when the guard no longer looks: what it is allowed to be is settled here, by the name.
+        const QString table = QString::fromUtf8(third ? third : "").toLower();
+        if (const QString prefix = u"pragma_"_s; table.startsWith(prefix)) {
+            const QString pragma = table.mid(prefix.size());
+            if (!readingPragmas().contains(pragma)) {
+                refuse(guard, pragmaRefused(pragma));
+                return SQLITE_DENY;
+            }
+        }
+        return SQLITE_OK;
+    }
     case SQLITE_RECURSIVE:
         return SQLITE_OK;
     case SQLITE_FUNCTION: {

@@ -279,6 +279,14 @@ void TestQueryDataset::refusedStatements_data()
     QTest::newRow("pragma changes the file")
         << QStringList{u"PRAGMA journal_mode = WAL"_s}
         << u"Команду PRAGMA journal_mode в запросе выполнить нельзя"_s;
+    // Named as tables, the pragmas that tell more than the tables' description (the file's full
+    // path, how the engine was built) are refused just the same.
+    QTest::newRow("table-valued pragma that is not a description")
+        << QStringList{u"SELECT *"_s, u"FROM pragma_database_list"_s}
+        << u"Команду PRAGMA database_list в запросе выполнить нельзя"_s;
+    QTest::newRow("table-valued pragma, schema named")
+        << QStringList{u"SELECT count(*)"_s, u"FROM main.pragma_compile_options"_s}
+        << u"Команду PRAGMA compile_options в запросе выполнить нельзя"_s;
     QTest::newRow("function outside the allow-list")
         << QStringList{u"SELECT sqlite_version()"_s, u"FROM \"305\""_s}
         << u"Функцию «sqlite_version» в запросе вызывать нельзя: разрешены только функции, "
