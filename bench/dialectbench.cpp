@@ -4,7 +4,7 @@
 // for translation and for running it on an in-memory database. Grows linearly when every figure
 // for 10 times the terms is about 10 times as large. Built with the other benchmarks
 // (-DG305_BENCH=ON, target g305_dialect_bench); needs no X server.
-#include "data/accessdialect.h"
+#include "data/access/accessdialect.h"
 
 #include <QElapsedTimer>
 #include <QString>

@@ -4,6 +4,7 @@
 // same commands, one label in a font of the layouts, and the main window's picture decoded by
 // libjpeg with the picture control's settings and drawn stretched into its control. It prints
 // the monotonic clock when its first paint has gone out, as g305_bench's start-up child does.
+#include "pictures/jpegsettings.h"
 #include "pictures/pictureassets.h"
 
 #include <QApplication>
@@ -40,10 +41,7 @@ QImage decode(const QByteArray &stream)
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(stream.constData()),
                  static_cast<unsigned long>(stream.size()));
     jpeg_read_header(&cinfo, TRUE);
-    cinfo.out_color_space = JCS_RGB;
-    cinfo.quantize_colors = FALSE;
-    cinfo.dct_method = JDCT_ISLOW;
-    cinfo.do_fancy_upsampling = TRUE;
+    applyProgramDecodeSettings(cinfo);
     jpeg_start_decompress(&cinfo);
     QImage image(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB888);
     while (cinfo.output_scanline < cinfo.output_height) {

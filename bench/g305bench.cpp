@@ -3,10 +3,7 @@
 // run, printed as one table. bench/run starts it under a real X server. Without arguments it runs
 // every benchmark, starting itself again for those that need a fresh process (start-up, memory,
 // the 100 000-row grid); the child modes print key=value lines for the parent.
-#include "app/appicon.h"
-#include "app/apptitle.h"
-#include "app/fonts.h"
-#include "app/translation.h"
+#include "app/windowset.h"
 #include "benchsupport.h"
 #include "forms/Unit1.h"
 #include "forms/Unit10.h"
@@ -19,9 +16,13 @@
 #include "forms/Unit7.h"
 #include "forms/Unit8.h"
 #include "forms/Unit9.h"
-#include "forms/windowset.h"
 #include "griddatabase.h"
+#include "pictures/jpegsettings.h"
 #include "pictures/pictureassets.h"
+#include "shell/appicon.h"
+#include "shell/apptitle.h"
+#include "shell/fonts.h"
+#include "shell/translation.h"
 #include "ui/formbase.h"
 #include "ui/picturebox.h"
 
@@ -87,13 +88,7 @@ void plainDecode(const QByteArray &stream, DecodeInto into)
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(stream.constData()),
                  static_cast<unsigned long>(stream.size()));
     jpeg_read_header(&cinfo, TRUE);
-    cinfo.scale_num = 1;
-    cinfo.scale_denom = 1;
-    cinfo.out_color_space = JCS_RGB;
-    cinfo.quantize_colors = FALSE;
-    cinfo.dct_method = JDCT_ISLOW;
-    cinfo.do_fancy_upsampling = TRUE;
-    cinfo.buffered_image = FALSE;
+    applyProgramDecodeSettings(cinfo);
     jpeg_start_decompress(&cinfo);
     const std::size_t stride = std::size_t(cinfo.output_width) * 3;
     const std::size_t bytes
@@ -113,6 +108,8 @@ void plainDecode(const QByteArray &stream, DecodeInto into)
 }
 
 // The three large pictures with their controls as the windows lay them out.
+// The picture controls of a real window set, each as "Form8.Image1" with its geometry and
+// options, in creation order; the benchmarks make their own controls from these.
 struct LargePicture
 {
     QString name;
@@ -120,17 +117,34 @@ struct LargePicture
     PictureOptions options;
 };
 
+QList<LargePicture> picturesOf(const WindowSet &windows)
+{
+    QList<LargePicture> pictures;
+    for (TFormBase *window : windows.windows()) {
+        const QList<PictureBox *> boxes
+            = window->client()->findChildren<PictureBox *>(Qt::FindDirectChildrenOnly);
+        for (const PictureBox *box : boxes)
+            pictures.append({box->pictureName(), box->geometry(), box->options()});
+    }
+    return pictures;
+}
+
+// The three largest pictures the program shows: the first paint of each is timed.
 QList<LargePicture> largePictures()
 {
-    PictureOptions stretch;
-    stretch.stretch = true;
-    PictureOptions proportional;
-    proportional.proportional = true;
-    return {
-        {u"Form8.Image1"_s, QRect(56, 56, 497, 393), stretch},
-        {u"Form8.Image3"_s, QRect(8, 64, 601, 409), stretch},
-        {u"Form4.Image1"_s, QRect(-8, 0, 321, 393), proportional},
-    };
+    const QStringList names = {u"Form8.Image1"_s, u"Form8.Image3"_s, u"Form4.Image1"_s};
+    WindowSet windows;
+    windows.create();
+    QList<LargePicture> found;
+    const QList<LargePicture> all = picturesOf(windows);
+    for (const QString &name : names) {
+        for (const LargePicture &picture : all)
+            if (picture.name == name)
+                found.append(picture);
+    }
+    if (found.size() != names.size())
+        note(u"the window set lacks one of the large pictures"_s);
+    return found;
 }
 
 // First paint of each large picture in a fresh control (decode, sampling into DestRect, drawing
@@ -397,36 +411,6 @@ QList<Figure> benchWindows(const QString &workDir)
              u"none"_s}};
 }
 
-// The fifteen picture controls as the catalogue lays them out, each on a host window of its own
-// size class; the pictures' own memory, apart from the windows around them.
-QList<LargePicture> allPictures()
-{
-    PictureOptions none;
-    PictureOptions stretch;
-    stretch.stretch = true;
-    PictureOptions proportional;
-    proportional.proportional = true;
-    PictureOptions stretchTransparent = stretch;
-    stretchTransparent.transparent = true;
-    return {
-        {u"Form1.Image1"_s, QRect(-8, 0, 745, 529), stretch},
-        {u"Form1.Image2"_s, QRect(0, 40, 753, 465), none},
-        {u"Form3.Image1"_s, QRect(-8, 0, 361, 401), proportional},
-        {u"Form4.Image1"_s, QRect(-8, 0, 321, 393), proportional},
-        {u"Form5.Image1"_s, QRect(0, 0, 361, 497), stretch},
-        {u"Form6.Image1"_s, QRect(0, -56, 377, 457), none},
-        {u"Form7.Image1"_s, QRect(-8, -32, 337, 433), proportional},
-        {u"Form8.Image1"_s, QRect(56, 56, 497, 393), stretch},
-        {u"Form8.Image2"_s, QRect(8, 64, 601, 377), none},
-        {u"Form8.Image3"_s, QRect(8, 64, 601, 409), stretch},
-        {u"Form8.Image4"_s, QRect(8, 64, 609, 385), none},
-        {u"Form8.Image5"_s, QRect(8, 56, 617, 385), none},
-        {u"Form8.Image6"_s, QRect(624, 56, 353, 393), none},
-        {u"Form9.Image1"_s, QRect(0, -8, 697, 385), stretchTransparent},
-        {u"Form9.Image2"_s, QRect(96, 40, 169, 257), proportional},
-    };
-}
-
 void reportMemory(qint64 base, int pictures, int decoded)
 {
     say(u"base=%1"_s.arg(base));
@@ -436,24 +420,31 @@ void reportMemory(qint64 base, int pictures, int decoded)
     say(u"decoded=%1"_s.arg(decoded));
 }
 
+// The picture controls of a real window set, each painted once into a grab of its window: the
+// pictures' own memory, apart from the windows around them (none is shown, so no window gets a
+// backing store).
 int childPictureMemory(int argc, char *argv[])
 {
+    prepareDisplayEnvironment();
     QApplication application(argc, argv);
-    QWidget host(nullptr, Qt::FramelessWindowHint);
-    host.resize(1000, 560);
-    Bench::waitForFirstPaint(&host);
+    QApplication::setQuitOnLastWindowClosed(false);
+    installFontSubstitutes();
+    WindowSet windows;
+    windows.create();
     const qint64 base = Bench::residentBytes();
-    QList<PictureBox *> boxes;
-    for (const LargePicture &picture : allPictures())
-        boxes.append(new PictureBox(&host, picture.geometry, picture.name, picture.options));
+    int pictures = 0;
     int decoded = 0;
-    for (PictureBox *box : std::as_const(boxes)) {
-        box->show();
-        box->repaint();
-        box->hide();
-        decoded += box->isDecoded() ? 1 : 0;
+    for (TFormBase *window : windows.windows()) {
+        const QList<PictureBox *> boxes = window->findChildren<PictureBox *>();
+        for (PictureBox *box : boxes)
+            box->setVisible(true);
+        window->grab();
+        for (const PictureBox *box : boxes) {
+            ++pictures;
+            decoded += box->isDecoded() ? 1 : 0;
+        }
     }
-    reportMemory(base, int(boxes.size()), decoded);
+    reportMemory(base, pictures, decoded);
     return 0;
 }
 

@@ -6,12 +6,12 @@
 // QTableView over a model that makes its cells when asked. "snapshot KIND FILE" reads the list
 // into memory one way (the C API into a compact copy, the compact record store, the list's
 // dataset, the query's dataset) and reports the time and the memory it holds.
-#include "app/fonts.h"
 #include "benchsupport.h"
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
 #include "data/recordstore.h"
 #include "griddatabase.h"
+#include "shell/fonts.h"
 #include "ui/dbgrid.h"
 #include "ui/slideanimation.h"
 

@@ -8,6 +8,7 @@ target_compile_options(g305_policy INTERFACE
 target_compile_definitions(g305_policy INTERFACE
     QT_NO_CAST_FROM_ASCII
     QT_NO_CAST_TO_ASCII
+    # Qt 6.4 ignores this one; scripts/check-connects holds the rule there.
     QT_NO_CONTEXTLESS_CONNECT
     QT_NO_FOREACH
     QT_NO_KEYWORDS)

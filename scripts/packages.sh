@@ -10,7 +10,9 @@ G305_BUILD_PACKAGES=(
 # packaging test).
 G305_PACKAGE_PACKAGES=(debhelper lintian appstream desktop-file-utils)
 G305_TEST_PACKAGES=(xvfb xauth xdotool x11-utils openbox tint2 sqlite3 clang-format desktop-file-utils)
-# The screens name Windows font families; these free fonts stand in for them (see src/app/fonts.cpp).
+# What CI checks beyond the tests: clang-query for scripts/check-connects.
+G305_CHECK_PACKAGES=(clang-tools)
+# The screens name Windows font families; these free fonts stand in for them (see src/shell/fonts.cpp).
 # Most text is laid out in MS Sans Serif, Arial and Times New Roman: their stand-ins are the
 # package's dependencies; the others only bring a heading or a label closer to its original face
 # and are recommended (debian/rules reads both lists).

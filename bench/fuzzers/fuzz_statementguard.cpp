@@ -4,7 +4,7 @@
 // beside it (an attached database, a VACUUM INTO copy); a query that is accepted has columns and
 // calls no function outside the allow-list. Every query ends: a budget of engine steps stops the
 // endless ones, as the user's «Прервать» would.
-#include "data/accessdialect.h"
+#include "data/access/accessdialect.h"
 #include "data/allowedfunctions.h"
 #include "data/dataset.h"
 #include "data/readmonitor.h"

@@ -4,10 +4,10 @@
 // <folder>/FormN.jpg, with a plain backdrop outside the window's shape. scripts/screenshots runs it
 // under Xvfb for the README.
 
-#include "app/apptitle.h"
-#include "app/failure.h"
-#include "app/fonts.h"
-#include "forms/windowset.h"
+#include "app/windowset.h"
+#include "shell/apptitle.h"
+#include "shell/failure.h"
+#include "shell/fonts.h"
 #include "ui/formbase.h"
 
 #include <QApplication>

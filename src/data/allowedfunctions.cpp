@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/allowedfunctions.h"
 
-#include "data/accessdialectinternal.h"
+#include "data/access/accessdialectinternal.h"
 
 #include <QSet>
 

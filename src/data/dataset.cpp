@@ -98,9 +98,9 @@ Error writeFailure(const SqliteConnection &connection, int code, const QString &
         break;
     }
     // The engine's own reasons (a constraint, a type) said in Russian, its text kept after.
-    return makeError(russianEngineMessage(engineMessage,
-                                          deleting ? EngineTask::Deleting : EngineTask::Writing),
-                     engineMessage);
+    return makeError(
+        russianEngineMessage(engineMessage, deleting ? EngineTask::Deleting : EngineTask::Writing),
+        engineMessage);
 }
 
 bool sameRecord(const Record &a, const Record &b)
@@ -196,6 +196,17 @@ Status Dataset::checkWritable() const
     return Status::success();
 }
 
+Status Dataset::checkTextLength(int index, const QString &text) const
+{
+    if (text.size() <= maxTextLength)
+        return {};
+    const QString name = m_fields.at(index).name;
+    return makeError(prefixed(u"Текст поля «%1» длиннее %2 символов (%3)."_s.arg(name)
+                                  .arg(maxTextLength)
+                                  .arg(text.size())),
+                     u"текст поля «%1» длиннее %2 символов"_s.arg(name).arg(maxTextLength));
+}
+
 Result<QVariant> Dataset::storedValue(int index, const QVariant &value) const
 {
     if (!value.isValid() || value.isNull() || value.typeId() != QMetaType::QString)
@@ -236,13 +247,8 @@ Result<QVariant> Dataset::storedValue(int index, const QVariant &value) const
     }
     case Affinity::Text:
     case Affinity::Blob:
-        if (text.size() > maxTextLength) {
-            return makeError(
-                prefixed(u"Текст поля «%1» длиннее %2 символов (%3)."_s.arg(field.name)
-                             .arg(maxTextLength)
-                             .arg(text.size())),
-                u"текст поля «%1» длиннее %2 символов"_s.arg(field.name).arg(maxTextLength));
-        }
+        if (Status checked = checkTextLength(index, text); !checked)
+            return checked.error();
         return value;
     }
     return value;

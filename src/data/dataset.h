@@ -67,6 +67,8 @@ public:
 
     // Whether records can be written back, and if not, why not (Russian, for the user).
     bool canModify() const { return m_active && m_readOnlyReason.isEmpty(); }
+    // The one length check for what a field takes as text: at most maxTextLength characters.
+    Status checkTextLength(int field, const QString &text) const;
     QString readOnlyReason() const;
 
     // Whether a record keeps its identity whatever another program does to the table (an

@@ -3,6 +3,7 @@
 
 #include "data/groupdatabase.h"
 #include "data/numbertext.h"
+#include "data/sqlitevalues.h"
 
 using namespace Qt::StringLiterals;
 
@@ -11,13 +12,6 @@ namespace {
 bool isNull(const QVariant &value)
 {
     return !value.isValid() || value.isNull();
-}
-
-bool sameValue(const QVariant &a, const QVariant &b)
-{
-    if (isNull(a) || isNull(b))
-        return isNull(a) == isNull(b);
-    return a.typeId() == b.typeId() && a == b;
 }
 
 } // namespace
@@ -215,12 +209,8 @@ Status DatasetModel::setValue(int row, int column, const QVariant &value)
         const QString text = typed.toString();
         if (text.isEmpty()) {
             typed = QVariant();
-        } else if (text.size() > maxTextLength) {
-            return makeError(m_dataset->name()
-                             + u": Текст длиннее %1 символов (%2) не помещается в поле "
-                               u"«%3»."_s.arg(maxTextLength)
-                                   .arg(text.size())
-                                   .arg(m_dataset->fields().at(column).name));
+        } else if (Status checked = m_dataset->checkTextLength(column, text); !checked) {
+            return checked;
         }
     }
 

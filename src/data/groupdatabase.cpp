@@ -89,12 +89,11 @@ QueryDataset *createQueryDataset(QObject *parent)
     return query;
 }
 
-QList<Error> openListDatasets(const QList<TableDataset *> &datasets)
+void openListDatasets(const QList<TableDataset *> &datasets,
+                      const std::function<void(const Error &)> &report)
 {
-    QList<Error> errors;
     for (TableDataset *dataset : datasets) {
         if (Status opened = dataset->open(); !opened)
-            errors.append(opened.error());
+            report(opened.error());
     }
-    return errors;
 }

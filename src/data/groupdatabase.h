@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QObject;
 class QSettings;
@@ -55,6 +56,8 @@ TableDataset *createListDataset(const GroupList &list, QObject *parent);
 // The query of the query window, ADOQuery1 (closed), with the shared connection string.
 QueryDataset *createQueryDataset(QObject *parent);
 
-// Opens the datasets one after another; a failure leaves that dataset closed and the next ones
-// still open. One error per dataset that failed, in the order given, each with its own message.
-QList<Error> openListDatasets(const QList<TableDataset *> &datasets);
+// Opens the datasets one after another; a failure leaves that dataset closed and is handed to
+// report at once, before the next one opens. One error per dataset that failed, in the order
+// given, each with its own message.
+void openListDatasets(const QList<TableDataset *> &datasets,
+                      const std::function<void(const Error &)> &report);

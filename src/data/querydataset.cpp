@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "data/accessdialect.h"
+#include "data/access/accessdialect.h"
 #include "data/allowedfunctions.h"
 #include "data/dataset.h"
 #include "data/enginemessages.h"
@@ -215,7 +215,8 @@ Result<Editable> makeEditable(sqlite3 *db, const QString &typed, const QString &
 {
     // What the user typed names the reason (DISTINCT), not what the translation made of it
     // (a grouping).
-    if (const QString obstacle = plainSelectObstacle(tokenizeSql(typed)); !obstacle.isEmpty())
+    if (const QString obstacle = plainSelectObstacle(tokenizeSql(typed, SqlLexer::Dialect::Access));
+        !obstacle.isEmpty())
         return makeError(obstacle);
     const QList<SqlToken> tokens = tokenizeSql(sql);
     if (const QString obstacle = plainSelectObstacle(tokens); !obstacle.isEmpty())

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/sqliteconnection.h"
 
-#include "data/accessdialect.h"
+#include "data/access/accessdialect.h"
 #include "data/connectionstring.h"
 
 #include <QDir>
@@ -217,19 +217,3 @@ SqliteConnection::SqliteConnection(SqliteHandle handle, QString filePath)
 { }
 
 SqliteConnection::~SqliteConnection() = default;
-
-Result<StatementHandle> SqliteConnection::prepare(const QString &sql) const
-{
-    sqlite3_stmt *statement = nullptr;
-    const int rc = sqlite3_prepare16_v2(m_handle.get(), sql.utf16(), int(sql.size() * 2),
-                                        &statement, nullptr);
-    StatementHandle owner(statement);
-    if (rc != SQLITE_OK)
-        return makeError(lastMessage());
-    return StatementHandle(owner.release());
-}
-
-QString SqliteConnection::lastMessage() const
-{
-    return QString::fromUtf8(sqlite3_errmsg(m_handle.get()));
-}

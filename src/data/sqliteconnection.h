@@ -53,11 +53,6 @@ public:
     sqlite3 *handle() const { return m_handle.get(); }
     const QString &filePath() const { return m_filePath; }
 
-    // Prepares one statement of our own (no Access translation); the engine's message on failure.
-    Result<StatementHandle> prepare(const QString &sql) const;
-    // The engine's message for the last failed call on this connection.
-    QString lastMessage() const;
-
     // How long a statement waits for another program's lock before it fails as busy.
     static constexpr int busyTimeoutMs = 400;
 

@@ -10,90 +10,43 @@ QString quoteIdentifier(const QString &name)
     return u'"' + quoted + u'"';
 }
 
-namespace {
-
-bool isWordStart(QChar c)
+QList<SqlToken> tokenizeSql(QStringView sql, SqlLexer::Dialect dialect)
 {
-    return c.isLetter() || c == u'_' || c.unicode() >= 0x80;
-}
-
-bool isWordPart(QChar c)
-{
-    return isWordStart(c) || c.isDigit() || c == u'$';
-}
-
-// Index just past the closing character, a doubled closing character standing for itself.
-qsizetype skipQuoted(QStringView sql, qsizetype i, QChar close, bool doubling)
-{
-    const qsizetype n = sql.size();
-    ++i;
-    while (i < n) {
-        if (sql[i] == close) {
-            if (doubling && i + 1 < n && sql[i + 1] == close) {
-                i += 2;
-                continue;
-            }
-            return i + 1;
-        }
-        ++i;
-    }
-    return n;
-}
-
-} // namespace
-
-QList<SqlToken> tokenizeSql(QStringView sql)
-{
+    using Lexeme = SqlLexer::Lexeme;
     QList<SqlToken> tokens;
-    const qsizetype n = sql.size();
-    qsizetype i = 0;
     int depth = 0;
-    while (i < n) {
-        const QChar c = sql[i];
-        if (c.isSpace()) {
-            ++i;
+    for (qsizetype i = 0; i < sql.size();) {
+        const Lexeme lexeme = SqlLexer::next(sql, i, dialect);
+        i = lexeme.end;
+        if (lexeme.kind == Lexeme::Kind::Space || lexeme.kind == Lexeme::Kind::Comment)
             continue;
-        }
-        if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
-            while (i < n && sql[i] != u'\n')
-                ++i;
-            continue;
-        }
-        if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
-            const qsizetype close = sql.indexOf(u"*/"_s, i + 2);
-            i = close < 0 ? n : close + 2;
-            continue;
-        }
-
         SqlToken token;
-        token.begin = i;
-        if (c == u'\'') {
-            token.kind = SqlToken::Kind::String;
-            i = skipQuoted(sql, i, u'\'', true);
-        } else if (c == u'"' || c == u'`') {
-            token.kind = SqlToken::Kind::Name;
-            i = skipQuoted(sql, i, c, true);
-        } else if (c == u'[') {
-            token.kind = SqlToken::Kind::Name;
-            i = skipQuoted(sql, i, u']', false);
-        } else if (c.isDigit() || (c == u'.' && i + 1 < n && sql[i + 1].isDigit())) {
-            token.kind = SqlToken::Kind::Number;
-            while (i < n && (sql[i].isLetterOrNumber() || sql[i] == u'.'))
-                ++i;
-        } else if (isWordStart(c)) {
+        switch (lexeme.kind) {
+        case Lexeme::Kind::Word:
             token.kind = SqlToken::Kind::Word;
-            while (i < n && isWordPart(sql[i]))
-                ++i;
-        } else {
+            break;
+        case Lexeme::Kind::Name:
+            token.kind = SqlToken::Kind::Name;
+            break;
+        case Lexeme::Kind::String:
+        case Lexeme::Kind::Date:
+            token.kind = SqlToken::Kind::String;
+            break;
+        case Lexeme::Kind::Number:
+            token.kind = SqlToken::Kind::Number;
+            break;
+        default:
             token.kind = SqlToken::Kind::Symbol;
-            ++i;
-            if (c == u')')
-                depth = qMax(0, depth - 1);
+            break;
         }
-        token.end = i;
-        token.depth = depth;
+        token.begin = lexeme.begin;
+        token.end = lexeme.end;
         token.text = sql.mid(token.begin, token.end - token.begin).toString();
-        if (c == u'(' && token.kind == SqlToken::Kind::Symbol)
+        const bool symbol = token.kind == SqlToken::Kind::Symbol;
+        if (symbol && token.text == u")"_s)
+            depth = qMax(0, depth - 1);
+        token.depth = depth;
+        if (symbol && token.text == u"("_s)
             ++depth;
         tokens.append(token);
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "data/access/sqllexer.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -32,8 +34,9 @@ struct SqlToken
     }
 };
 
-// Tokens without blanks and comments. An unterminated literal, name or comment runs to the end.
-QList<SqlToken> tokenizeSql(QStringView sql);
+// Tokens without blanks and comments, read as the dialect reads them (an Access #date# is a
+// String). An unterminated literal, name or comment runs to the end.
+QList<SqlToken> tokenizeSql(QStringView sql, SqlLexer::Dialect dialect = SqlLexer::Dialect::Sqlite);
 
 // Why the statement is not a plain "SELECT columns FROM one table [WHERE …] [ORDER BY …]
 // [LIMIT …]" (Russian, for the user), or an empty text when it is one. With such a query each

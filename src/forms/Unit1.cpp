@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/Unit1.h"
 
-#include "app/failure.h"
 #include "forms/Unit10.h"
 #include "forms/Unit11.h"
 #include "forms/Unit2.h"
@@ -10,6 +9,8 @@
 #include "forms/Unit9.h"
 #include "forms/layout.h"
 #include "forms/windowchrome.h"
+#include "shell/failure.h"
+#include "ui/colours.h"
 #include "ui/gauge.h"
 #include "ui/picturebox.h"
 #include "ui/textlabel.h"
@@ -28,7 +29,7 @@ TForm1::TForm1() : TFormBase(windowChrome(1))
     setFont(designFont(u"MS Sans Serif"_s, 11, FontStyle::Regular));
 
     TextLabel::Options title;
-    title.textColor = QColor(0, 128, 0);
+    title.textColor = clGreen;
     title.transparent = true;
 
     QWidget *area = client();
@@ -80,8 +81,7 @@ TForm1::TForm1() : TFormBase(windowChrome(1))
     };
     for (const Command &command : commands)
         bind(command.item, &QAction::triggered, command.handler);
-    setPopupMenu(PopupMenu1);
-    setPopupMenu(Image1, PopupMenu1);
+    usePopupMenu(PopupMenu1);
 
     Timer1 = named(new QTimer(this), u"Timer1"_s);
     // A coarse timer may stretch each 10 ms tick; the title waits for 50 of them.

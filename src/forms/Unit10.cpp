@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/Unit10.h"
 
-#include "app/failure.h"
-#include "app/messageboxes.h"
 #include "data/countparser.h"
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
@@ -10,7 +8,10 @@
 #include "forms/Unit1.h"
 #include "forms/layout.h"
 #include "forms/windowchrome.h"
+#include "shell/failure.h"
+#include "shell/messageboxes.h"
 #include "ui/bitbtn.h"
+#include "ui/colours.h"
 #include "ui/dbgrid.h"
 #include "ui/dbnavigator.h"
 #include "ui/labelededit.h"
@@ -25,12 +26,6 @@ using namespace Qt::StringLiterals;
 TForm10 *Form10 = nullptr;
 
 namespace {
-
-const QColor green(0, 128, 0);
-const QColor purple(128, 0, 128);
-const QColor blue(0, 0, 255);
-const QColor maroon(128, 0, 0);
-const QColor navy(0, 0, 128);
 
 LabeledEdit::Options field(const QColor &background, const QString &hint, const QString &caption,
                            const QColor &labelColour)
@@ -54,8 +49,7 @@ TForm10::TForm10() : TFormBase(windowChrome(10))
     const QColor buttonFace = QApplication::palette().color(QPalette::Button);
     const QColor windowColour = QApplication::palette().color(QPalette::Base);
 
-    ADOQuery1 = new QueryDataset(u"ADOQuery1"_s, this);
-    ADOQuery1->setConnectionString(connectionString(ConnectionSetting::Shared));
+    ADOQuery1 = createQueryDataset(this);
     DataSource1 = named(new DatasetModel(this), u"DataSource1"_s);
     DataSource1->setDataset(ADOQuery1);
     m_busyBox = std::make_unique<QueryBusyBox>(this);
@@ -66,16 +60,17 @@ TForm10::TForm10() : TFormBase(windowChrome(10))
     const QFont button = designFont(u"Arial"_s, 16, FontStyle::Bold);
     const QFont edit = designFont(u"Arial"_s, 16, FontStyle::Bold);
     TextLabel::Options title;
-    title.textColor = green;
-    LabeledEdit::Options select = field(green, u"Например: Имя, Год, Пол"_s, u"SELECT"_s, green);
+    title.textColor = clGreen;
+    LabeledEdit::Options select
+        = field(clGreen, u"Например: Имя, Год, Пол"_s, u"SELECT"_s, clGreen);
     select.labelBackground = buttonFace;
     select.labelShowsHint = true;
-    const LabeledEdit::Options from = field(purple, u"305"_s, u"FROM"_s, purple);
-    const LabeledEdit::Options where = field(blue, u"Например: Год>1995"_s, u"WHERE"_s, navy);
-    const LabeledEdit::Options orderBy = field(maroon, QString(), u"ORDER BY"_s, maroon);
+    const LabeledEdit::Options from = field(clPurple, u"305"_s, u"FROM"_s, clPurple);
+    const LabeledEdit::Options where = field(clBlue, u"Например: Год>1995"_s, u"WHERE"_s, clNavy);
+    const LabeledEdit::Options orderBy = field(clMaroon, QString(), u"ORDER BY"_s, clMaroon);
     LabeledEdit::Options count
-        = field(windowColour, u"указанных в поле SELECT"_s, u"Количество полей"_s, navy);
-    count.textColor = navy;
+        = field(windowColour, u"указанных в поле SELECT"_s, u"Количество полей"_s, clNavy);
+    count.textColor = clNavy;
     DBGrid::Options grid;
     grid.color = windowColour;
     grid.fixedColor = buttonFace;
@@ -98,8 +93,8 @@ TForm10::TForm10() : TFormBase(windowChrome(10))
     // clang-format on
     SpeedButton1->setHandCursor(true);
     SpeedButton1->setFont(back);
-    BitBtn1->setCaptionColor(navy);
-    BitBtn2->setCaptionColor(navy);
+    BitBtn1->setCaptionColor(clNavy);
+    BitBtn2->setCaptionColor(clNavy);
     DBGrid1->setDataSource(DataSource1);
 
     // Tab order: BitBtn1, BitBtn2, LabeledEdit1 … LabeledEdit4, DBNavigator1, DBGrid1,

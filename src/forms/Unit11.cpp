@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/Unit11.h"
 
-#include "app/messageboxes.h"
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
 #include "data/groupdatabase.h"
 #include "forms/Unit1.h"
 #include "forms/layout.h"
 #include "forms/windowchrome.h"
+#include "shell/messageboxes.h"
 #include "ui/bitbtn.h"
+#include "ui/colours.h"
 #include "ui/dbgrid.h"
 #include "ui/querybusybox.h"
 #include "ui/slideanimation.h"
@@ -22,13 +23,6 @@ using namespace Qt::StringLiterals;
 TForm11 *Form11 = nullptr;
 
 namespace {
-
-TableDataset *makeTable(const GroupList &list, QObject *owner)
-{
-    auto *table = new TableDataset(list.datasetName, list.tableName, list.fieldNames, owner);
-    table->setConnectionString(connectionString(list.connection));
-    return table;
-}
 
 DatasetModel *makeSource(const QString &name, TableDataset *table, QObject *owner)
 {
@@ -70,10 +64,10 @@ TForm11::TForm11() : TFormBase(windowChrome(11))
     const QColor windowColour = QApplication::palette().color(QPalette::Base);
 
     const QList<GroupList> &lists = groupLists();
-    ADOTable1 = makeTable(lists.at(0), this);
-    ADOTable2 = makeTable(lists.at(1), this);
-    ADOTable3 = makeTable(lists.at(2), this);
-    ADOTable4 = makeTable(lists.at(3), this);
+    ADOTable1 = createListDataset(lists.at(0), this);
+    ADOTable2 = createListDataset(lists.at(1), this);
+    ADOTable3 = createListDataset(lists.at(2), this);
+    ADOTable4 = createListDataset(lists.at(3), this);
     ADOTable1DSDesigner = lists.at(0).fieldNames.at(0);
     ADOTable1DSDesigner2 = lists.at(0).fieldNames.at(1);
     ADOTable1DSDesigner3 = lists.at(0).fieldNames.at(2);
@@ -100,7 +94,7 @@ TForm11::TForm11() : TFormBase(windowChrome(11))
     const QFont heading = designFont(u"Agra"_s, 21, FontStyle::Bold);
     const QFont bold = designFont(u"MS Sans Serif"_s, 11, FontStyle::Bold);
     TextLabel::Options title;
-    title.textColor = QColor(0, 0, 128);
+    title.textColor = clNavy;
 
     QWidget *area = client();
     // clang-format off
@@ -166,9 +160,8 @@ TForm11::~TForm11() = default;
 
 void TForm11::openActiveDatasets()
 {
-    for (TableDataset *table : {ADOTable1, ADOTable2, ADOTable3, ADOTable4})
-        if (const Status opened = table->open(); !opened)
-            MessageBoxes::showDefaultError(opened.errorMessage());
+    openListDatasets({ADOTable1, ADOTable2, ADOTable3, ADOTable4},
+                     [](const Error &failure) { MessageBoxes::showDefaultError(failure.message); });
 }
 
 void TForm11::FormCreate()

@@ -59,7 +59,7 @@ TForm2::TForm2() : TFormBase(windowChrome(2))
     bind(Button3, &QPushButton::clicked, &TForm2::Button3Click);
     bind(Button4, &QPushButton::clicked, &TForm2::Button4Click);
     if (Form1)
-        setPopupMenu(Label1, Form1->PopupMenu1);
+        usePopupMenu(Form1->PopupMenu1);
 }
 
 void TForm2::FormCreate()

@@ -27,7 +27,7 @@ TForm3::TForm3() : TFormBase(windowChrome(3))
     bind(Image1, &SurfaceControl::mouseDown, &TForm3::Image1MouseDown);
     bind(SpeedButton1, &SurfaceControl::clicked, &TForm3::SpeedButton1Click);
     if (Form1)
-        setPopupMenu(Form1->PopupMenu1);
+        usePopupMenu(Form1->PopupMenu1);
 }
 
 void TForm3::FormCreate()

@@ -2,10 +2,10 @@
 #include "forms/Unit8.h"
 
 #include "forms/Unit1.h"
-#include "forms/dropdowncombobox.h"
 #include "forms/layout.h"
 #include "forms/windowchrome.h"
 #include "ui/bitbtn.h"
+#include "ui/dropdowncombobox.h"
 #include "ui/picturebox.h"
 #include "ui/speedbutton.h"
 
@@ -58,7 +58,7 @@ TForm8::TForm8() : TFormBase(windowChrome(8))
     bind(SpeedButton1, &SurfaceControl::clicked, &TForm8::SpeedButton1Click);
     bind(BitBtn1, &QPushButton::clicked, &TForm8::BitBtn1Click);
     if (Form1)
-        setPopupMenu(Form1->PopupMenu1);
+        usePopupMenu(Form1->PopupMenu1);
 }
 
 void TForm8::FormCreate()

@@ -57,7 +57,7 @@ TForm9::TForm9() : TFormBase(windowChrome(9))
     bind(BitBtn2, &QPushButton::clicked, &TForm9::BitBtn2Click);
     bind(BitBtn3, &QPushButton::clicked, &TForm9::BitBtn3Click);
     if (Form1)
-        setPopupMenu(Image1, Form1->PopupMenu1);
+        usePopupMenu(Form1->PopupMenu1);
 }
 
 void TForm9::FormCreate()

@@ -1,17 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/windowchrome.h"
 
+#include "ui/colours.h"
+
 #include <array>
 
 namespace {
-
-const QColor clWhite(255, 255, 255);
-const QColor clLime(0, 255, 0);
-const QColor clAqua(0, 255, 255);
-const QColor clRed(255, 0, 0);
-const QColor clYellow(255, 255, 0);
-const QColor clSkyBlue(166, 202, 240);
-const QColor clPurple(128, 0, 128);
 
 QStringList names(std::initializer_list<const char *> list)
 {
@@ -27,18 +21,18 @@ std::array<ChromeSettings, 11> makeTable()
     const QString window; // the popup menu opens on the window itself
     // clang-format off
     return {{
-        // name     caption                client size  design position  Position          Color      key        drag controls                                                       popup menu on                    main
-        {"Form1",  QStringLiteral("305"),    {745, 530}, {197, 114}, P::DesktopCenter, clWhite,   {},        names({"Image1", "Image2"}),                                        {window, QStringLiteral("Image1")}, true},
-        {"Form2",  QString(),                {461, 364}, {338, 188}, P::DesktopCenter, clWhite,   clWhite,   names({"Label1"}),                                                  names({"Label1"}),               false},
-        {"Form3",  QStringLiteral("Form3"),  {611, 402}, {271, 187}, P::DesktopCenter, clLime,    clLime,    names({"Image1"}),                                                  {window},                        false},
-        {"Form4",  QStringLiteral("Form4"),  {533, 393}, {270, 186}, P::DesktopCenter, clAqua,    clAqua,    names({"Image1"}),                                                  {},                              false},
-        {"Form5",  QStringLiteral("Form5"),  {609, 392}, {272, 187}, P::DesktopCenter, clRed,     clRed,     names({"Image1"}),                                                  {},                              false},
-        {"Form6",  QStringLiteral("Form6"),  {643, 395}, {272, 187}, P::DesktopCenter, clYellow,  clYellow,  names({"Image1"}),                                                  {},                              false},
-        {"Form7",  QStringLiteral("Form7"),  {571, 396}, {269, 186}, P::DesktopCenter, clSkyBlue, clSkyBlue, names({"Image1"}),                                                  {},                              false},
-        {"Form8",  QStringLiteral("Form8"),  {983, 474}, {15, 109},  P::DesktopCenter, clWhite,   clPurple,  names({"Image1", "Image2", "Image3", "Image4", "Image5", "Image6"}), {window},                        false},
-        {"Form9",  QStringLiteral("Form9"),  {697, 376}, {202, 127}, P::Designed,      clSkyBlue, clSkyBlue, names({"Image1"}),                                                  names({"Image1"}),               false},
-        {"Form10", QStringLiteral("Form10"), {684, 442}, {227, 106}, P::DesktopCenter, clWhite,   {},        {},                                                                 {},                              false},
-        {"Form11", QStringLiteral("Form11"), {688, 418}, {191, 110}, P::DesktopCenter, clWhite,   {},        {},                                                                 {},                              false},
+        // name     caption                client size  design position  Position          Color      key        popup menu on                    main
+        {"Form1",  QStringLiteral("305"),    {745, 530}, {197, 114}, P::DesktopCenter, clWhite,   {},        {window, QStringLiteral("Image1")}, true},
+        {"Form2",  QString(),                {461, 364}, {338, 188}, P::DesktopCenter, clWhite,   clWhite,   names({"Label1"}),               false},
+        {"Form3",  QStringLiteral("Form3"),  {611, 402}, {271, 187}, P::DesktopCenter, clLime,    clLime,    {window},                        false},
+        {"Form4",  QStringLiteral("Form4"),  {533, 393}, {270, 186}, P::DesktopCenter, clAqua,    clAqua,    {},                              false},
+        {"Form5",  QStringLiteral("Form5"),  {609, 392}, {272, 187}, P::DesktopCenter, clRed,     clRed,     {},                              false},
+        {"Form6",  QStringLiteral("Form6"),  {643, 395}, {272, 187}, P::DesktopCenter, clYellow,  clYellow,  {},                              false},
+        {"Form7",  QStringLiteral("Form7"),  {571, 396}, {269, 186}, P::DesktopCenter, clSkyBlue, clSkyBlue, {},                              false},
+        {"Form8",  QStringLiteral("Form8"),  {983, 474}, {15, 109},  P::DesktopCenter, clWhite,   clPurple,  {window},                        false},
+        {"Form9",  QStringLiteral("Form9"),  {697, 376}, {202, 127}, P::Designed,      clSkyBlue, clSkyBlue, names({"Image1"}),               false},
+        {"Form10", QStringLiteral("Form10"), {684, 442}, {227, 106}, P::DesktopCenter, clWhite,   {},        {},                              false},
+        {"Form11", QStringLiteral("Form11"), {688, 418}, {191, 110}, P::DesktopCenter, clWhite,   {},        {},                              false},
     }};
     // clang-format on
 }

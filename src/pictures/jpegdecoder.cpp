@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pictures/jpegdecoder.h"
 
+#include "pictures/jpegsettings.h"
+
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
@@ -100,13 +102,7 @@ bool runLibjpeg(DecodeRequest *request, ErrorTrap *trap, jpeg_decompress_struct 
         return true;
     }
 
-    cinfo.scale_num = 1;
-    cinfo.scale_denom = 1;
-    cinfo.out_color_space = JCS_RGB;
-    cinfo.quantize_colors = FALSE;
-    cinfo.dct_method = JDCT_ISLOW;
-    cinfo.do_fancy_upsampling = TRUE;
-    cinfo.buffered_image = FALSE;
+    applyProgramDecodeSettings(cinfo);
     jpeg_start_decompress(&cinfo);
     if (cinfo.output_width != request->width || cinfo.output_height != request->height
         || cinfo.output_components != 3) {

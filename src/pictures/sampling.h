@@ -33,7 +33,6 @@ public:
 
     // False when there is nothing to make (empty source or part) or no memory for the result.
     bool isValid() const { return !m_sampled.isNull(); }
-    QSize partSize() const { return m_part.size(); }
 
     // Source row `y`, `source.width()` pixels; rows arrive in order, each at most once.
     void addRow(int y, const uchar *row);

@@ -22,7 +22,6 @@ struct ChromeSettings
     Placement placement = Placement::Designed;
     QColor color;
     std::optional<QColor> colourKey;
-    QStringList dragControls;
     // Where the main window's popup menu opens: "" for the window itself, or control names.
     QStringList popupMenuOn;
     bool mainWindow = false;

@@ -55,7 +55,6 @@ public:
     void setTitleAlignment(int column, Qt::Alignment alignment);
     void setTitleFont(int column, const QFont &font);
     void setAlignment(int column, Qt::Alignment alignment);
-    void setCellFont(int column, const QFont &font);
     void setWidth(int column, int width);
 
     const Options &options() const { return m_options; }

@@ -19,8 +19,6 @@ public:
     DBNavigator(QWidget *parent, const QRect &geometry);
 
     QRect buttonRect(Button button) const;
-    // Nothing is bound, so no button is ever enabled.
-    bool isButtonEnabled(Button) const { return false; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/formbase.h"
 
-#include "app/apptitle.h"
+#include "shell/apptitle.h"
 #include "ui/taskbarentry.h"
 
 #include <QApplication>
@@ -233,6 +233,20 @@ QRegion TFormBase::buildShapeMask()
     m_rendering = false;
     const QRegion visible = regionWithoutColour(image, *m_chrome.colourKey);
     return m_shape.isEmpty() ? visible : visible.intersected(m_shape);
+}
+
+void TFormBase::usePopupMenu(QMenu *menu)
+{
+    for (const QString &where : std::as_const(m_chrome.popupMenuOn)) {
+        if (where.isEmpty()) {
+            m_popupMenu = menu;
+            continue;
+        }
+        auto *control = m_client->findChild<QWidget *>(where, Qt::FindDirectChildrenOnly);
+        Q_ASSERT_X(control, "usePopupMenu", "the chrome names a control the layout lacks");
+        if (control)
+            setPopupMenu(control, menu);
+    }
 }
 
 void TFormBase::setPopupMenu(QWidget *control, QMenu *menu)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/handlerguard.h"
+#include "shell/handlerguard.h"
 #include "ui/chrome.h"
 
 #include <QMenu>
@@ -50,9 +50,9 @@ public:
     // The shape that the colour key leaves, made from the window as rendered now.
     QRegion buildShapeMask();
 
-    // The main window's popup menu, on the window or on one control.
-    void setPopupMenu(QMenu *menu) { m_popupMenu = menu; }
-    static void setPopupMenu(QWidget *control, QMenu *menu);
+    // The main window's popup menu, opened where the window's chrome says: on the window itself
+    // or on the controls it names.
+    void usePopupMenu(QMenu *menu);
 
     // Binds a signal to a handler of this window, run through the handler guard.
     template<typename Sender, typename Signal, typename Form>
@@ -78,6 +78,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static void setPopupMenu(QWidget *control, QMenu *menu);
     void watchForRepaints(QObject *object);
     void scheduleShapeMaskUpdate();
     void updateShapeMask();

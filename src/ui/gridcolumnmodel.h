@@ -55,7 +55,6 @@ public:
 
     // Declares the columns; an empty list goes back to one column per field.
     void setDeclaredColumns(const QList<GridColumn> &columns);
-    bool hasDeclaredColumns() const { return m_declared; }
 
     const QList<GridColumn> &columns() const { return m_columns; }
     // Changes one column's looks in place (its field stays).

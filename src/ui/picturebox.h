@@ -30,6 +30,8 @@ public:
     PictureBox(QWidget *parent, const QRect &geometry, const QString &pictureName,
                PictureOptions options = {});
 
+    const QString &pictureName() const { return m_pictureName; }
+    const PictureOptions &options() const { return m_options; }
     QSize pictureSize() const;
     QRect destRect() const;
     bool isDecoded() const { return m_decoded; }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/picturefailure.h"
 
-#include "app/messageboxes.h"
+#include "shell/messageboxes.h"
 
 #include <QTimer>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/querybusybox.h"
 
-#include "app/apptitle.h"
-#include "app/messageboxes.h"
+#include "shell/apptitle.h"
+#include "shell/messageboxes.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -10,24 +10,12 @@ SpeedButton::SpeedButton(QWidget *parent, const QRect &geometry, const QString &
     : SurfaceControl(parent, geometry), m_caption(caption), m_font(font), m_glyph(glyph)
 { }
 
-void SpeedButton::setFlat(bool flat)
-{
-    m_flat = flat;
-    update();
-}
-
 void SpeedButton::setHandCursor(bool hand)
 {
     if (hand)
         setCursor(Qt::PointingHandCursor);
     else
         unsetCursor();
-}
-
-void SpeedButton::setCaptionColor(const QColor &colour)
-{
-    m_captionColour = colour;
-    update();
 }
 
 void SpeedButton::setPressed(bool pressed)
@@ -49,15 +37,12 @@ void SpeedButton::paintEvent(QPaintEvent *)
     const QRect outer = rect();
     painter.setClipRect(outer);
     const QBrush face = palette().button();
-    if (m_flat && !m_hovered && !m_pressed)
-        painter.fillRect(outer, face);
-    else
-        qDrawWinButton(&painter, outer, palette(), m_pressed, &face);
+    qDrawWinButton(&painter, outer, palette(), m_pressed, &face);
     FaceContent content;
     content.glyph = &m_prepared;
     content.caption = m_caption;
     content.font = m_font;
-    content.colour = m_captionColour;
+    content.colour = Qt::black;
     paintFaceContent(painter, size(), content,
                      m_pressed ? GlyphState::Pressed : GlyphState::Normal);
 }
@@ -85,20 +70,4 @@ void SpeedButton::mouseReleaseEvent(QMouseEvent *event)
         setPressed(false);
     }
     SurfaceControl::mouseReleaseEvent(event);
-}
-
-void SpeedButton::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    if (m_flat)
-        update();
-    SurfaceControl::enterEvent(event);
-}
-
-void SpeedButton::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    if (m_flat)
-        update();
-    SurfaceControl::leaveEvent(event);
 }

@@ -4,7 +4,6 @@
 #include "ui/buttonface.h"
 #include "ui/surfacecontrol.h"
 
-#include <QColor>
 #include <QFont>
 #include <QString>
 
@@ -25,12 +24,8 @@ public:
 
     QString caption() const { return m_caption; }
     ButtonGlyph glyph() const { return m_glyph; }
-    // Flat buttons show their face only under the mouse; every button of the program is raised.
-    bool isFlat() const { return m_flat; }
-    void setFlat(bool flat);
     // The hand pointer over the button, where a layout asks for it.
     void setHandCursor(bool hand);
-    void setCaptionColor(const QColor &colour);
     bool isPressed() const { return m_pressed; }
 
 protected:
@@ -38,8 +33,6 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
     void setPressed(bool pressed);
@@ -47,12 +40,9 @@ private:
     QString m_caption;
     QFont m_font;
     ButtonGlyph m_glyph;
-    QColor m_captionColour = Qt::black;
     // Prepared at the first paint and kept.
     PreparedGlyph m_prepared;
     bool m_glyphLoaded = false;
-    bool m_flat = false;
-    bool m_hovered = false;
     bool m_leftHeld = false;
     bool m_pressed = false;
 };

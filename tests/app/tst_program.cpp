@@ -2,8 +2,9 @@
 // Under a real X server with openbox: the program reads no command line, so Qt's own options
 // change nothing; and any failure that escapes start-up ends in the last-chance box, not in an
 // abort.
-#include "app/failure.h"
-#include "app/startupguard.h"
+#include "shell/failure.h"
+#include "shell/startupguard.h"
+#include "support/boxanswerer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -137,19 +138,7 @@ private Q_SLOTS:
         QFETCH(int, failure);
         QFETCH(QString, kind);
         QFETCH(QString, message);
-        QString caption;
-        QString text;
-        QTimer answer;
-        answer.setInterval(10);
-        connect(&answer, &QTimer::timeout, this, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            caption = box->windowTitle();
-            text = box->text();
-            box->done(QMessageBox::Ok);
-        });
-        answer.start();
+        BoxAnswerer answer;
         bool afterFailure = false;
         const bool started = runStartup([failure, &afterFailure] {
             switch (failure) {
@@ -169,8 +158,8 @@ private Q_SLOTS:
         });
         QVERIFY(!started);
         QVERIFY(!afterFailure);
-        QCOMPARE(caption, u"Application Error"_s);
-        const QStringList lines = text.split(u'\n');
+        QCOMPARE(answer.captions, QStringList{u"Application Error"_s});
+        const QStringList lines = answer.texts.first().split(u'\n');
         QCOMPARE(lines.size(), 3);
         QVERIFY2(lines[0].startsWith(u"Exception %1 in module "_s.arg(kind)), qPrintable(lines[0]));
         QCOMPARE(lines[1], message);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
-#include "testdatabase.h"
+#include "support/testdatabase.h"
 
 #include <QDir>
 #include <QMap>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/dataset.h"
 #include "data/groupdatabase.h"
-#include "testdatabase.h"
+#include "support/testdatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -166,7 +166,8 @@ void TestGroupDatabase::createdDatasets()
 void TestGroupDatabase::noDatabaseGivesFourErrorsInOrder()
 {
     const QList<TableDataset *> lists = createLists();
-    const QList<Error> errors = openListDatasets(lists);
+    QList<Error> errors;
+    openListDatasets(lists, [&errors](const Error &error) { errors << error; });
     QCOMPARE(errors.size(), 4);
     const QString missing = QDir::toNativeSeparators(QDir(m_dir->path()).filePath(u"305.mdb"_s));
     for (const Error &error : errors)
@@ -185,7 +186,16 @@ void TestGroupDatabase::failingListsDoNotStopTheOthers()
         u"CREATE TABLE \"Список мальчиков\" (Фамилия TEXT, Имя TEXT, Национальность TEXT);"
         u"CREATE TABLE \"Бюджетная форма\" (Фамилия TEXT, Имя TEXT, Форма TEXT);"_s));
     const QList<TableDataset *> lists = createLists();
-    const QList<Error> errors = openListDatasets(lists);
+    QList<Error> errors;
+    QList<bool> nextStillClosed;
+    openListDatasets(lists, [&](const Error &error) {
+        errors << error;
+        // ADOTable2's failure is told at once, while ADOTable3 is still to open.
+        if (errors.size() == 1)
+            nextStillClosed << !lists.at(2)->isActive();
+    });
+    QCOMPARE(nextStillClosed, QList<bool>{true});
+    QCOMPARE(lists.at(2)->isActive(), true);
     QCOMPARE(errors.size(), 2);
     QCOMPARE(errors.at(0).message, u"ADOTable2: Field 'Пол' not found"_s);
     QCOMPARE(errors.at(1).message, u"ADOTable4: В базе данных нет таблицы «Платная форма»."_s);
@@ -206,7 +216,9 @@ void TestGroupDatabase::fourthListUsesItsOwnConnection()
     writeSettings(QString(),
                   u"Provider=Microsoft.Jet.OLEDB.4.0;Password=\"\";Data Source=paid.mdb"_s);
     const QList<TableDataset *> lists = createLists();
-    QVERIFY(openListDatasets(lists).isEmpty());
+    QStringList failures;
+    openListDatasets(lists, [&failures](const Error &error) { failures << error.message; });
+    QCOMPARE(failures, QStringList());
     QCOMPARE(lists.at(2)->recordCount(), 3);
     QCOMPARE(lists.at(3)->recordCount(), 2);
     QCOMPARE(lists.at(3)->value(0, 0).toString(), u"Жуков"_s);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "data/accessdialectinternal.h"
+#include "data/access/accessdialectinternal.h"
 #include "data/allowedfunctions.h"
 #include "data/dataset.h"
 #include "data/readmonitor.h"
-#include "testdatabase.h"
+#include "support/testdatabase.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "data/accessdialect.h"
+#include "data/access/accessdialect.h"
 #include "data/dataset.h"
 #include "data/groupdatabase.h"
-#include "testdatabase.h"
+#include "support/testdatabase.h"
 
 #include <QFileInfo>
 #include <QMap>

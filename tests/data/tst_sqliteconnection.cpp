@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/sqliteconnection.h"
-#include "testdatabase.h"
+#include "support/readonlyfile.h"
+#include "support/testdatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,12 +10,27 @@
 #include <QTest>
 #include <cstring>
 #include <memory>
+#include <sqlite3.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The engine's message when the statement cannot be prepared on the connection, empty when it
+// can: the connection reaches the file that holds what the statement names.
+QString prepareMessage(const SqliteConnection &connection, const char *sql)
+{
+    sqlite3_stmt *statement = nullptr;
+    const int rc = sqlite3_prepare_v2(connection.handle(), sql, -1, &statement, nullptr);
+    sqlite3_finalize(statement);
+    return rc == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errmsg(connection.handle()));
+}
+
+} // namespace
 
 // Opening the group database file: what is refused at opening, and what an open connection
 // leaves to other programs.
@@ -193,10 +209,9 @@ void TestSqliteConnection::opensThroughConnectionString()
     QVERIFY(QDir::setCurrent(before));
     QVERIFY2(opened.ok(), qPrintable(opened.ok() ? QString() : opened.errorMessage()));
     QCOMPARE((*opened)->filePath(), file);
-    QVERIFY((*opened)->prepare(u"SELECT a FROM t"_s).ok());
-    const auto bad = (*opened)->prepare(u"SELECT missingcolumn FROM t"_s);
-    QVERIFY(!bad.ok());
-    QVERIFY2(bad.errorMessage().contains(u"no such column"_s), qPrintable(bad.errorMessage()));
+    QCOMPARE(prepareMessage(**opened, "SELECT a FROM t"), QString());
+    const QString bad = prepareMessage(**opened, "SELECT missingcolumn FROM t");
+    QVERIFY2(bad.contains(u"no such column"_s), qPrintable(bad));
 }
 
 void TestSqliteConnection::dataSourceNamesFileInCurrentFolder_data()
@@ -230,7 +245,7 @@ void TestSqliteConnection::dataSourceNamesFileInCurrentFolder()
     QVERIFY(QDir::setCurrent(before));
     QVERIFY2(opened.ok(), qPrintable(opened.ok() ? QString() : opened.errorMessage()));
     QCOMPARE((*opened)->filePath(), file);
-    QVERIFY((*opened)->prepare(u"SELECT a FROM t"_s).ok());
+    QCOMPARE(prepareMessage(**opened, "SELECT a FROM t"), QString());
 
     // Gone, it is reported missing under its own name, and not made anew.
     opened->reset();

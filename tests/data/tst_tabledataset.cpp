@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/dataset.h"
 #include "data/groupdatabase.h"
-#include "testdatabase.h"
+#include "support/readonlyfile.h"
+#include "support/testdatabase.h"
 
 #include <QDir>
 #include <QSignalSpy>

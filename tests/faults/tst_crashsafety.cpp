@@ -2,7 +2,7 @@
 // Kills a program in the middle of a burst of grid edits, many times over, at random moments.
 // After each kill the file must pass SQLite's integrity check, and every edit reported written
 // before the kill must be in it; an edit under way at the kill may or may not be.
-#include "faultsupport.h"
+#include "support/testdatabase.h"
 
 #include <QFile>
 #include <QHash>
@@ -13,7 +13,6 @@
 #include <csignal>
 
 using namespace Qt::StringLiterals;
-using namespace FaultSupport;
 
 class TestCrashSafety final : public QObject
 {

@@ -2,13 +2,15 @@
 // What the program does when its database file is missing, empty, foreign, an Access file,
 // read-only, locked by another program or deleted while it runs: a clear message, the program
 // goes on, and the file keeps its bytes unless an edit of the user's was written.
-#include "app/fonts.h"
+#include "app/windowset.h"
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
 #include "data/groupdatabase.h"
-#include "faultsupport.h"
 #include "forms/Unit11.h"
-#include "forms/windowset.h"
+#include "shell/fonts.h"
+#include "support/boxanswerer.h"
+#include "support/readonlyfile.h"
+#include "support/testdatabase.h"
 #include "ui/dbgrid.h"
 #include "ui/formbase.h"
 
@@ -26,30 +28,8 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
-using namespace FaultSupport;
 
 namespace {
-
-// Answers every modal message box as soon as it shows, keeping its text.
-class BoxAnswerer final
-{
-public:
-    BoxAnswerer()
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                texts << box->text();
-                box->done(QMessageBox::Ok);
-            }
-        });
-        m_timer.start();
-    }
-    QStringList texts;
-
-private:
-    QTimer m_timer;
-};
 
 // Another program holding a write transaction on the file: the sqlite3 tool, fed its commands
 // on standard input, keeps its lock until told to roll back.
@@ -86,35 +66,6 @@ public:
 
 private:
     QProcess m_process;
-};
-
-// Makes a file unwritable even for root, who ignores permission bits: the immutable attribute.
-// Undone by the destructor.
-class ReadOnlyFile final
-{
-public:
-    explicit ReadOnlyFile(const QString &path) : m_path(path)
-    {
-        if (geteuid() != 0) {
-            m_made = ::chmod(QFile::encodeName(path).constData(), 0444) == 0;
-            return;
-        }
-        m_immutable = QProcess::execute(u"chattr"_s, {u"+i"_s, path}) == 0;
-        m_made = m_immutable;
-    }
-    ~ReadOnlyFile()
-    {
-        if (m_immutable)
-            QProcess::execute(u"chattr"_s, {u"-i"_s, m_path});
-        else
-            ::chmod(QFile::encodeName(m_path).constData(), 0644);
-    }
-    bool made() const { return m_made; }
-
-private:
-    QString m_path;
-    bool m_made = false;
-    bool m_immutable = false;
 };
 
 enum class Fault {

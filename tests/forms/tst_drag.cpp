@@ -5,8 +5,8 @@
 // release; only the left button drags, and every drag ends at its release.
 #include "forms/Unit1.h"
 #include "forms/Unit8.h"
-#include "forms/dropdowncombobox.h"
 #include "ui/bitbtn.h"
+#include "ui/dropdowncombobox.h"
 #include "ui/textlabel.h"
 #include "windowsetfixture.h"
 

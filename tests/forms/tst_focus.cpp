@@ -2,11 +2,11 @@
 // Under a real X server, with openbox and without a window manager: when a message box closes,
 // the window that was active before it is active again with its focused control focused, so the
 // user's next keys go where they went before the box.
-#include "app/messageboxes.h"
 #include "forms/Unit1.h"
 #include "forms/Unit10.h"
 #include "forms/Unit8.h"
 #include "forms/Unit9.h"
+#include "shell/messageboxes.h"
 #include "ui/bitbtn.h"
 #include "ui/labelededit.h"
 #include "ui/memo.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: the title on the 50th tick of the timer (also inside a modal box), the home and
 // schedule views, the menu bar's and the popup menu's commands, and "Exit" ending the loop.
-#include "app/messageboxes.h"
 #include "forms/Unit1.h"
 #include "forms/Unit3.h"
+#include "shell/messageboxes.h"
 #include "ui/gauge.h"
 #include "ui/picturebox.h"
 #include "ui/textlabel.h"
@@ -72,16 +72,14 @@ private Q_SLOTS:
     void timerTicksInsideAModalBox()
     {
         bool shownWhileBoxOpen = false;
-        QString text;
-        answerBoxWhen(
-            [&shownWhileBoxOpen] {
-                shownWhileBoxOpen = !Form1->Label1->isHidden();
-                return shownWhileBoxOpen;
-            },
-            &text);
+        BoxAnswerer answerer;
+        answerer.setAnswerWhen([&shownWhileBoxOpen] {
+            shownWhileBoxOpen = !Form1->Label1->isHidden();
+            return shownWhileBoxOpen;
+        });
         MessageBoxes::showDefaultError(u"сбой"_s);
         QVERIFY(shownWhileBoxOpen);
-        QCOMPARE(text, u"сбой."_s);
+        QCOMPARE(answerer.texts, QStringList{u"сбой."_s});
         QVERIFY(Form1->Gauge1->progress() >= 50);
     }
 
@@ -98,8 +96,9 @@ private Q_SLOTS:
             return (Form1 && !Form1->Label1->isHidden()) || waited.hasExpired(5000);
         };
         m_fixture = std::make_unique<WindowSetFixture>(options);
-        if (m_fixture->startupMessages.isEmpty())
-            QSKIP("start-up showed no box without the database");
+        // Without the file every list is reported; no box would leave nothing to tick through.
+        QVERIFY2(!m_fixture->startupMessages.isEmpty(),
+                 "start-up showed no box without the database");
         QVERIFY(!Form1->isVisible());
         QVERIFY(!Form1->Label1->isHidden());
         QVERIFY(Form1->Gauge1->progress() >= 50);

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "../data/testdatabase.h"
-#include "../ui/tst_dbgrid_support.h"
-#include "app/messageboxes.h"
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
 #include "forms/Unit1.h"
 #include "forms/Unit10.h"
+#include "shell/messageboxes.h"
+#include "support/boxanswerer.h"
+#include "support/testdatabase.h"
+#include "support/typing.h"
 #include "ui/bitbtn.h"
 #include "ui/dbgrid.h"
 #include "ui/dbnavigator.h"
@@ -258,13 +259,37 @@ void TestForm10::navigatorStaysDisabled()
 {
     DBNavigator *navigator = m_form->DBNavigator1;
     QCOMPARE(navigator->cursor().shape(), Qt::PointingHandCursor);
-    for (int i = 0; i < DBNavigator::buttonCount; ++i) {
-        QVERIFY(!navigator->isButtonEnabled(DBNavigator::Button(i)));
-        QCOMPARE(navigator->buttonRect(DBNavigator::Button(i)), QRect(i * 67, 0, 67, 25));
-    }
+    QCOMPARE(navigator->focusPolicy(), Qt::NoFocus);
+    m_form->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    const QList<QStringList> before = tableRows(u"305"_s);
     run(u"Фамилия"_s, u"305"_s, QString(), u"0"_s);
     QVERIFY(m_form->ADOQuery1->isActive());
-    QVERIFY(!navigator->isButtonEnabled(DBNavigator::Button::Next));
+    DBGrid *grid = m_form->DBGrid1;
+    const int rows = grid->model()->rowCount();
+    QVERIFY(rows > 2);
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    QSignalSpy changes(m_form->ADOQuery1, &Dataset::recordChanged);
+    QSignalSpy inserts(m_form->ADOQuery1, &Dataset::recordInserted);
+    QSignalSpy removals(m_form->ADOQuery1, &Dataset::recordRemoved);
+    QSignalSpy resets(m_form->ADOQuery1, &Dataset::reset);
+    const QImage idle = navigator->grab().toImage();
+    // Bound to no data, every button is drawn disabled, stays raised under a press and does
+    // nothing: the record under the cursor, the result and the file stay as they were.
+    for (int i = 0; i < DBNavigator::buttonCount; ++i) {
+        const QRect button = navigator->buttonRect(DBNavigator::Button(i));
+        QCOMPARE(button, QRect(i * 67, 0, 67, 25));
+        QTest::mousePress(navigator, Qt::LeftButton, {}, button.center());
+        QCOMPARE(navigator->grab().toImage(), idle);
+        QTest::mouseRelease(navigator, Qt::LeftButton, {}, button.center());
+        QCOMPARE(grid->currentIndex().row(), 1);
+        QCOMPARE(grid->model()->rowCount(), rows);
+    }
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(inserts.count(), 0);
+    QCOMPARE(removals.count(), 0);
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(tableRows(u"305"_s), before);
 }
 
 void TestForm10::formCreateEmptiesTheFields()

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "../data/testdatabase.h"
-#include "../ui/tst_dbgrid_support.h"
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
 #include "forms/Unit1.h"
 #include "forms/Unit11.h"
+#include "support/boxanswerer.h"
+#include "support/testdatabase.h"
+#include "support/typing.h"
 #include "ui/bitbtn.h"
 #include "ui/dbgrid.h"
 #include "ui/speedbutton.h"
@@ -182,7 +183,6 @@ void TestForm11::controls()
     } else if (auto *speed = qobject_cast<SpeedButton *>(widget)) {
         QCOMPARE(speed->caption(), caption);
         QCOMPARE(speed->glyph(), ButtonGlyph::Back);
-        QVERIFY(!speed->isFlat());
         QCOMPARE(speed->cursor().shape(), Qt::PointingHandCursor);
     } else if (auto *label = qobject_cast<TextLabel *>(widget)) {
         QCOMPARE(label->caption(), caption);

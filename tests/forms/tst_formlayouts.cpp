@@ -3,8 +3,8 @@
 // geometry, font, caption, colours and visibility once the window is created; the windows' own
 // fonts, the stacking order (surface-drawn controls in creation order, then the focusable ones),
 // the tab order and the control that takes the focus first.
-#include "forms/dropdowncombobox.h"
 #include "ui/bitbtn.h"
+#include "ui/dropdowncombobox.h"
 #include "ui/memo.h"
 #include "ui/picturebox.h"
 #include "ui/speedbutton.h"
@@ -393,7 +393,6 @@ private Q_SLOTS:
         auto *button = qobject_cast<SpeedButton *>(control(m_fixture->window(window), name));
         QVERIFY(button);
         QCOMPARE(int(button->glyph()), glyph);
-        QVERIFY(!button->isFlat());
         QCOMPARE(button->cursor().shape() == Qt::PointingHandCursor, hand);
     }
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "../data/testdatabase.h"
-#include "../ui/tst_dbgrid_support.h"
 #include "data/dataset.h"
 #include "forms/Unit10.h"
+#include "support/boxanswerer.h"
+#include "support/testdatabase.h"
+#include "support/typing.h"
 #include "ui/bitbtn.h"
 #include "ui/labelededit.h"
 #include "ui/querybusybox.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -95,17 +97,16 @@ void TestQueryInterrupt::escStopsAnEndlessQuery()
     bool clearIgnored = false;
     QElapsedTimer sinceStop;
     qint64 stopToBox = -1;
-    QStringList errors;
+    auto errorBoxes = std::make_unique<BoxAnswerer>();
+    errorBoxes->setInspect([&](QMessageBox *) {
+        if (stopToBox < 0 && sinceStop.isValid())
+            stopToBox = sinceStop.elapsed();
+    });
     QTimer poll;
     poll.setInterval(10);
     connect(&poll, &QTimer::timeout, this, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            if (stopToBox < 0 && sinceStop.isValid())
-                stopToBox = sinceStop.elapsed();
-            errors << box->text();
-            box->done(QMessageBox::Ok);
+        if (qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
             return;
-        }
         auto *busy = form->findChild<QDialog *>(u"QueryBusyBox"_s);
         if (!busy || !busy->isVisible() || seen)
             return;
@@ -129,6 +130,8 @@ void TestQueryInterrupt::escStopsAnEndlessQuery()
     clickControl(form, u"BitBtn1"_s);
     const qint64 ran = run.elapsed();
     poll.stop();
+    const QStringList errors = errorBoxes->texts;
+    errorBoxes.reset();
 
     QVERIFY2(seen, "the busy box never appeared");
     QVERIFY(!seen->isVisible());

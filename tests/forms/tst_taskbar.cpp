@@ -3,8 +3,8 @@
 // every other window it shows, message boxes included, carries the skip-taskbar state that
 // taskbars honour, however often it is hidden and shown again; before that, a box that start-up
 // shows is the program's one entry.
-#include "app/messageboxes.h"
 #include "forms/Unit1.h"
+#include "shell/messageboxes.h"
 #include "windowsetfixture.h"
 
 #include <QtGui/qguiapplication_platform.h>
@@ -102,16 +102,15 @@ private Q_SLOTS:
     {
         QList<xcb_window_t> entries;
         xcb_window_t box = XCB_WINDOW_NONE;
-        answerBoxWhen(
-            [&] {
-                QWidget *modal = QApplication::activeModalWidget();
-                if (!modal || !managed(modal))
-                    return false;
-                box = xcb_window_t(modal->winId());
-                entries = taskbarEntries();
-                return true;
-            },
-            nullptr);
+        BoxAnswerer answerer;
+        answerer.setAnswerWhen([&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !managed(modal))
+                return false;
+            box = xcb_window_t(modal->winId());
+            entries = taskbarEntries();
+            return true;
+        });
         MessageBoxes::showDefaultError(u"Сбой при запуске"_s);
         QCOMPARE(entries, QList<xcb_window_t>{box});
     }
@@ -157,16 +156,15 @@ private Q_SLOTS:
         QVERIFY(Form1->isVisible());
         QList<xcb_window_t> entries;
         bool seen = false;
-        answerBoxWhen(
-            [&] {
-                QWidget *modal = QApplication::activeModalWidget();
-                if (!modal || !managed(modal))
-                    return false;
-                seen = true;
-                entries = taskbarEntries();
-                return true;
-            },
-            nullptr);
+        BoxAnswerer answerer;
+        answerer.setAnswerWhen([&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !managed(modal))
+                return false;
+            seen = true;
+            entries = taskbarEntries();
+            return true;
+        });
         if (error)
             MessageBoxes::showDefaultError(u"Ошибка"_s);
         else

@@ -5,8 +5,10 @@
 // holding a copy of the sample database when the build made one, with the font substitutes in
 // place, and with every box that creation shows answered and its text kept.
 
-#include "app/fonts.h"
-#include "forms/windowset.h"
+#include "app/windowset.h"
+#include "shell/fonts.h"
+#include "support/boxanswerer.h"
+#include "support/typing.h"
 #include "ui/formbase.h"
 
 #include <QAbstractButton>
@@ -45,18 +47,12 @@ public:
             QFile::copy(database, m_dir.filePath(QStringLiteral("305.mdb")));
         QDir::setCurrent(m_dir.path());
 
-        QTimer answerer;
-        answerer.setInterval(10);
-        QObject::connect(&answerer, &QTimer::timeout, &answerer, [this, &options] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || (options.answerWhen && !options.answerWhen()))
-                return;
-            startupMessages << box->text();
-            box->done(QMessageBox::Ok);
-        });
-        answerer.start();
+        BoxAnswerer answerer;
+        if (options.answerWhen)
+            answerer.setAnswerWhen(options.answerWhen);
         m_set = std::make_unique<WindowSet>();
         m_set->create();
+        startupMessages = answerer.texts;
     }
 
     ~WindowSetFixture()
@@ -121,27 +117,4 @@ inline void clickControl(TFormBase *form, const QString &name)
     QWidget *target = control(form, name);
     QVERIFY2(target, qPrintable(name));
     clickAt(form, target->geometry().center());
-}
-
-// Types text into a widget key by key, letters outside Latin-1 too.
-inline void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar letter : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(letter.toUpper().unicode()),
-                            QString(letter), Qt::NoModifier);
-}
-
-// Answers the next modal message box once `ready` holds, keeping its text.
-inline void answerBoxWhen(std::function<bool()> ready, QString *text)
-{
-    QTimer::singleShot(10, qApp, [ready, text] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !ready()) {
-            answerBoxWhen(ready, text);
-            return;
-        }
-        if (text)
-            *text = box->text();
-        box->done(QMessageBox::Ok);
-    });
 }

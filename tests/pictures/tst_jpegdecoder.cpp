@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "jpegtestsupport.h"
 #include "pictures/jpegdecoder.h"
 #include "pictures/picturerender.h"
 #include "pictures/sampling.h"
+#include "support/jpegreference.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 #include <cstring>
 

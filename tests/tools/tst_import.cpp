@@ -2,9 +2,10 @@
 // group305-import run as the group runs it: on the Access fixture, again over its own result,
 // and on files that are damaged or not Access at all.
 
-#include "../data/testdatabase.h"
 #include "data/dataset.h"
 #include "data/groupdatabase.h"
+#include "support/readonlyfile.h"
+#include "support/testdatabase.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/fonts.h"
 #include "pictures/pictureassets.h"
+#include "shell/fonts.h"
 #include "ui/bitbtn.h"
 #include "ui/speedbutton.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "../data/testdatabase.h"
-#include "app/fonts.h"
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
+#include "shell/fonts.h"
+#include "support/testdatabase.h"
 #include "ui/bitbtn.h"
 #include "ui/dbgrid.h"
 #include "ui/fonttext.h"

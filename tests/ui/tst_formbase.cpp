@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/failure.h"
+#include "shell/failure.h"
+#include "support/boxanswerer.h"
 #include "ui/formbase.h"
 #include "ui/surfacecontrol.h"
 #include "ui/textlabel.h"
@@ -60,20 +61,6 @@ protected:
     }
 };
 
-// Answers the next modal message box with OK and returns its text through seen.
-void answerNextBox(QString &seen)
-{
-    QTimer::singleShot(0, qApp, [&seen] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box) {
-            answerNextBox(seen);
-            return;
-        }
-        seen = box->text();
-        box->button(QMessageBox::Ok)->click();
-    });
-}
-
 } // namespace
 
 class TestFormBase final : public QObject
@@ -101,10 +88,9 @@ private Q_SLOTS:
     {
         TestForm form(testChrome());
         form.failInCreate = true;
-        QString seen;
-        answerNextBox(seen);
+        BoxAnswerer seen;
         form.finishCreation();
-        QCOMPARE(seen, u"сбой."_s);
+        QCOMPARE(seen.texts, QStringList{u"сбой."_s});
         QCOMPARE(form.steps, (QStringList{u"datasets"_s, u"create"_s}));
         QVERIFY(!form.shape().isEmpty());
     }
@@ -116,10 +102,9 @@ private Q_SLOTS:
         QPushButton other(u"y"_s);
         form.bind(&button, &QPushButton::clicked, &TestForm::FailingHandler);
         form.bind(&other, &QPushButton::clicked, &TestForm::Handler);
-        QString seen;
-        answerNextBox(seen);
+        BoxAnswerer seen;
         button.click();
-        QCOMPARE(seen, u"List index out of bounds (2)"_s);
+        QCOMPARE(seen.texts, QStringList{u"List index out of bounds (2)"_s});
         other.click();
         QCOMPARE(form.steps, (QStringList{u"failing"_s, u"handler"_s}));
     }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "../data/testdatabase.h"
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
-#include "tst_dbgrid_support.h"
+#include "support/boxanswerer.h"
+#include "support/testdatabase.h"
+#include "support/typing.h"
 #include "ui/dbgrid.h"
 
 #include <QDir>

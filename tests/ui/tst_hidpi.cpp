@@ -3,9 +3,9 @@
 // openbox: windows keep their layouts in layout pixels and so take twice as many device pixels,
 // and pictures are sampled for the device pixels, not enlarged from their 96-dpi sampling. The
 // program itself follows the desktop's factor.
-#include "jpegtestsupport.h"
 #include "pictures/pictureassets.h"
 #include "pictures/sampling.h"
+#include "support/jpegreference.h"
 #include "ui/formbase.h"
 #include "ui/picturebox.h"
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "jpegtestsupport.h"
 #include "pictures/pictureassets.h"
+#include "support/boxanswerer.h"
+#include "support/jpegreference.h"
 #include "ui/bitbtn.h"
 #include "ui/formbase.h"
 #include "ui/picturebox.h"
@@ -113,28 +114,6 @@ void mouse(QTest::MouseAction action, QWidget *widget, Qt::MouseButton button, Q
         QFAIL("not a press, release or click");
     }
 }
-
-// Answers every error box that opens while it lives and keeps their texts.
-class BoxAnswerer final : public QObject
-{
-public:
-    BoxAnswerer()
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            texts << box->text();
-            box->button(QMessageBox::Ok)->click();
-        });
-        m_timer.start(10);
-    }
-
-    QStringList texts;
-
-private:
-    QTimer m_timer;
-};
 
 class TestForm final : public TFormBase
 {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "jpegtestsupport.h"
 #include "pictures/pictureassets.h"
+#include "support/jpegreference.h"
 #include "ui/formbase.h"
 #include "ui/picturebox.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "../data/testdatabase.h"
 #include "data/dataset.h"
+#include "support/testdatabase.h"
 #include "ui/querybusybox.h"
 
 #include <QDialog>

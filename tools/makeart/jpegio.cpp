@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "jpegio.h"
 
+#include "pictures/jpegsettings.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -39,13 +41,7 @@ bool decodeInto(const unsigned char *data, unsigned long size, uchar *(*rowFor)(
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, data, size);
     jpeg_read_header(&cinfo, TRUE);
-    cinfo.scale_num = 1;
-    cinfo.scale_denom = 1;
-    cinfo.out_color_space = JCS_RGB;
-    cinfo.quantize_colors = FALSE;
-    cinfo.dct_method = JDCT_ISLOW;
-    cinfo.do_fancy_upsampling = TRUE;
-    cinfo.buffered_image = FALSE;
+    applyProgramDecodeSettings(cinfo);
     jpeg_start_decompress(&cinfo);
     if (!prepare(target, int(cinfo.output_width), int(cinfo.output_height))) {
         jpeg_destroy_decompress(&cinfo);

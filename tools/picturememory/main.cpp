@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// picturememory: shows the program's fifteen pictures on offscreen client areas of their windows'
-// sizes and prints resident memory at each step. Run without arguments it runs itself once per
-// way of keeping pictures, so neither run inherits the other's heap:
+// picturememory: builds the program's window set offscreen, paints each window's pictures once
+// into a grab of the window and prints resident memory at each step. Run without arguments it runs
+// itself once per way of keeping pictures, so neither run inherits the other's heap:
 //   sampled  the picture control as built: sampled row by row as decoded, no full raster
 //   rasters  the same controls, plus every full decoded raster kept for the rest of the run
 
+#include "app/windowset.h"
 #include "pictures/jpegdecoder.h"
 #include "pictures/pictureassets.h"
+#include "shell/fonts.h"
+#include "ui/formbase.h"
 #include "ui/picturebox.h"
 
 #include <QApplication>
@@ -14,6 +17,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTextStream>
+#include <QTimer>
 #include <QWidget>
 #include <malloc.h>
 #include <memory>
@@ -23,47 +27,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Row
+// The start-up boxes (a missing database, say) are closed as they come: only the pictures count.
+void closeBoxesAsTheyCome(QObject *context)
 {
-    QString name;
-    QSize client;
-    QRect geometry;
-    PictureOptions options;
-};
-
-PictureOptions stretch()
-{
-    PictureOptions options;
-    options.stretch = true;
-    return options;
-}
-
-PictureOptions proportional()
-{
-    PictureOptions options;
-    options.proportional = true;
-    return options;
-}
-
-QList<Row> catalogue()
-{
-    return {
-        {u"Form1.Image1"_s, {745, 530}, {-8, 0, 745, 529}, stretch()},
-        {u"Form1.Image2"_s, {745, 530}, {0, 40, 753, 465}, {}},
-        {u"Form3.Image1"_s, {611, 402}, {-8, 0, 361, 401}, proportional()},
-        {u"Form4.Image1"_s, {533, 393}, {-8, 0, 321, 393}, proportional()},
-        {u"Form5.Image1"_s, {609, 392}, {0, 0, 361, 497}, stretch()},
-        {u"Form6.Image1"_s, {643, 395}, {0, -56, 377, 457}, {}},
-        {u"Form7.Image1"_s, {571, 396}, {-8, -32, 337, 433}, proportional()},
-        {u"Form8.Image1"_s, {983, 474}, {56, 56, 497, 393}, stretch()},
-        {u"Form8.Image2"_s, {983, 474}, {8, 64, 601, 377}, {}},
-        {u"Form8.Image3"_s, {983, 474}, {8, 64, 601, 409}, stretch()},
-        {u"Form8.Image4"_s, {983, 474}, {8, 64, 609, 385}, {}},
-        {u"Form8.Image5"_s, {983, 474}, {8, 56, 617, 385}, {}},
-        {u"Form8.Image6"_s, {983, 474}, {624, 56, 353, 393}, {}},
-        {u"Form9.Image1"_s, {697, 376}, {0, -8, 697, 385}, stretch()},
-        {u"Form9.Image2"_s, {697, 376}, {96, 40, 169, 257}, proportional()},
-    };
+    auto *timer = new QTimer(context);
+    QObject::connect(timer, &QTimer::timeout, context, [] {
+        if (QWidget *box = QApplication::activeModalWidget())
+            box->close();
+    });
+    timer->start(5);
 }
 
 // kB from /proc/self/status: VmRSS (resident now) or VmHWM (the peak).
@@ -100,48 +72,43 @@ int runMode(const QString &mode)
     out << mode << u":\n"_s;
     report(out, "started");
 
-    std::vector<std::unique_ptr<QWidget>> clients;
+    closeBoxesAsTheyCome(qApp);
+    WindowSet windows;
+    windows.create();
     std::vector<PictureBox *> pictures;
-    QSize current;
-    for (const Row &row : catalogue()) {
-        // One client area per window, in the order of the catalogue.
-        if (clients.empty() || row.client != current
-            || row.name.startsWith(u"Form9"_s)
-                != clients.back()->objectName().startsWith(u"Form9"_s)) {
-            clients.push_back(std::make_unique<QWidget>());
-            clients.back()->setObjectName(row.name.left(5));
-            clients.back()->setFixedSize(row.client);
-            current = row.client;
+    for (TFormBase *window : windows.windows()) {
+        const QList<PictureBox *> boxes = window->findChildren<PictureBox *>();
+        for (PictureBox *box : boxes) {
+            box->setVisible(true);
+            pictures.push_back(box);
         }
-        pictures.push_back(
-            new PictureBox(clients.back().get(), row.geometry, row.name, row.options));
     }
-    report(out, "fifteen controls made");
+    report(out, "window set made");
 
     std::vector<QImage> rasters;
     qint64 byteTotal = 0;
     QElapsedTimer timer;
     timer.start();
-    for (const auto &client : clients) {
-        client->show();
-        // grab() paints every visible control, so each decodes and samples its picture.
-        client->grab();
-    }
+    // grab() paints every visible control, so each decodes and samples its picture; no window
+    // is shown, so none gets a backing store.
+    for (TFormBase *window : windows.windows())
+        window->grab();
     const qint64 paintMs = timer.elapsed();
     int decoded = 0;
     for (const PictureBox *picture : pictures)
         decoded += picture->isDecoded();
     if (keepRasters) {
-        for (const Row &row : catalogue()) {
-            Result<QByteArray> stream = PictureAssets::jpegStream(row.name);
+        for (const PictureBox *picture : pictures) {
+            Result<QByteArray> stream = PictureAssets::jpegStream(picture->pictureName());
             Result<JpegDecoder> decoder = JpegDecoder::open(*stream);
             Result<QImage> raster = decoder->decode();
             byteTotal += raster->sizeInBytes();
             rasters.push_back(std::move(raster).value());
         }
     }
-    out << u"  first paints of all windows: %1 ms, %2 of 15 pictures decoded\n"_s.arg(paintMs).arg(
-        decoded);
+    out << u"  first paints of all windows: %1 ms, %2 of %3 pictures decoded\n"_s.arg(paintMs)
+               .arg(decoded)
+               .arg(pictures.size());
     if (keepRasters)
         out << u"  full rasters kept: %1 MB\n"_s.arg(byteTotal / 1048576.0, 0, 'f', 1);
     else {
@@ -151,14 +118,14 @@ int runMode(const QString &mode)
                 * picture->destRect().intersected(picture->rect()).height() * 4;
         out << u"  sampled images kept: %1 MB\n"_s.arg(sampled / 1048576.0, 0, 'f', 1);
     }
-    report(out, "all fifteen shown");
+    report(out, "all pictures painted");
 
     timer.restart();
-    for (const auto &client : clients)
-        client->grab();
+    for (TFormBase *window : windows.windows())
+        window->grab();
     out << u"  later paints of all windows: %1 ms\n"_s.arg(timer.elapsed());
     out.flush();
-    return decoded == 15 ? 0 : 1;
+    return decoded == int(pictures.size()) && !pictures.empty() ? 0 : 1;
 }
 
 } // namespace
@@ -167,7 +134,10 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    prepareDisplayEnvironment();
     QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    installFontSubstitutes();
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (!arguments.isEmpty())
         return runMode(arguments.first());
