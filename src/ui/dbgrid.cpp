@@ -47,7 +47,7 @@ public:
     struct Hooks
     {
         QColor base; // the editor's background
-        std::function<void(QLineEdit *)> opened;
+        std::function<void(QLineEdit *, const QModelIndex &)> opened;
         std::function<void(QLineEdit *)> closed;
         std::function<void(QLineEdit *)> escape;
         std::function<void(QLineEdit *)> controlDelete;
@@ -67,7 +67,7 @@ public:
         QPalette palette = editor->palette();
         palette.setColor(QPalette::Base, m_hooks.base);
         editor->setPalette(palette);
-        m_hooks.opened(editor);
+        m_hooks.opened(editor, index);
         return editor;
     }
 
@@ -169,14 +169,21 @@ DBGrid::DBGrid(QWidget *parent, const QRect &geometry, const Options &options)
 
     GridDelegate::Hooks hooks;
     hooks.base = options.color;
-    hooks.opened = [this](QLineEdit *editor) { m_editor = editor; };
+    hooks.opened = [this](QLineEdit *editor, const QModelIndex &index) {
+        m_editor = editor;
+        m_editorCell = index;
+        m_refusal.clear();
+    };
     hooks.closed = [this](QLineEdit *editor) {
-        if (m_editor == editor)
+        if (m_editor == editor) {
             m_editor.clear();
+            m_refusal.clear();
+        }
     };
     hooks.escape = [this](QLineEdit *editor) {
         // The first Esc drops the cell's typing; with none, the record's edit goes too.
         const bool typed = editor->isModified();
+        m_refusal.clear();
         closeEditor(editor, QAbstractItemDelegate::NoHint);
         if (!typed)
             cancelRecord();
@@ -224,12 +231,50 @@ void DBGrid::setDataSource(DatasetModel *source)
 
 void DBGrid::writeFailed(const QString &message)
 {
+    // The record refused what the editor holds: the editor stays open with it.
+    if (m_committing)
+        m_refusal = message;
     if (m_collecting) {
         m_failure = message;
         return;
     }
-    // A failure while the editor hands its text over: the box waits until that is done.
+    if (m_committing)
+        return;
     QTimer::singleShot(0, this, [this, message] { showError(message); });
+}
+
+void DBGrid::commitData(QWidget *editor)
+{
+    if (editor == m_editor)
+        m_refusal.clear();
+    const bool outer = std::exchange(m_committing, editor == m_editor);
+    QTableView::commitData(editor);
+    m_committing = outer;
+}
+
+bool DBGrid::holdsRefusedTyping() const
+{
+    return m_editor && !m_refusal.isEmpty();
+}
+
+void DBGrid::reportRefusal()
+{
+    // Once the editor's own key or the move that tried to close it is done.
+    if (m_refusalPending)
+        return;
+    m_refusalPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refusalPending = false;
+        if (!holdsRefusedTyping())
+            return;
+        m_confirming = true;
+        showError(m_refusal);
+        m_confirming = false;
+        if (m_editor) {
+            activateWindow();
+            m_editor->setFocus(Qt::OtherFocusReason);
+        }
+    });
 }
 
 bool DBGrid::call(const std::function<bool()> &modelCall)
@@ -390,6 +435,13 @@ void DBGrid::keyboardSearch(const QString &)
 
 void DBGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    // An editor whose typing the record refused stays open with it (Tab and Enter included), so
+    // the user can mend it or drop it with Esc. Its losing the focus alone says nothing yet.
+    if (editor == m_editor && holdsRefusedTyping()) {
+        if (editor->hasFocus())
+            reportRefusal();
+        return;
+    }
     // The record is posted or cancelled by the grid's own rules (leaving the row, Esc), never
     // because a cell's editor closed.
     if (hint == QAbstractItemDelegate::SubmitModelCache
@@ -457,12 +509,21 @@ void DBGrid::mousePressEvent(QMouseEvent *event)
     // A press on another row leaves the row being edited: it is written first, and when that
     // fails the press is not taken, so the cursor stays with the typing.
     const QModelIndex target = indexAt(event->position().toPoint());
+    if (target.isValid() && m_editor && target != m_editorCell) {
+        commitData(m_editor);
+        if (holdsRefusedTyping()) {
+            reportRefusal();
+            return;
+        }
+    }
     DatasetModel *source = dataSource();
     if (target.isValid() && source && source->state() != DatasetModel::EditState::Browse
         && source->editRow() != target.row()) {
+        const QModelIndex edited = m_editor ? QModelIndex(m_editorCell) : QModelIndex();
         closeOpenEditor(true);
         if (!call([this] { return m_columns->submit(); })) {
             showError(m_failure);
+            reopenEditor(edited);
             return;
         }
     }
@@ -498,11 +559,22 @@ void DBGrid::focusOutEvent(QFocusEvent *event)
 
 void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
-    // The base commits an open editor into the record before the row is left.
+    // The base commits an open editor into the record before the row is left (the view may have
+    // closed it already, as it takes the focus for a key that moves the cursor).
+    const bool editing = m_editorCell.isValid() && m_editorCell == previous;
     QTableView::currentChanged(current, previous);
     verticalHeader()->viewport()->update();
+    if (!m_restoring && !m_removingRows && holdsRefusedTyping() && m_editorCell.isValid()
+        && current != m_editorCell) {
+        // The cell's typing was refused: the cursor goes back to it.
+        m_restoring = true;
+        selectionModel()->setCurrentIndex(m_editorCell, QItemSelectionModel::ClearAndSelect);
+        m_restoring = false;
+        reportRefusal();
+        return;
+    }
     if (!m_restoring && !m_removingRows && current.row() != previous.row())
-        leaveRow(current.row());
+        leaveRow(current.row(), editing ? previous : QModelIndex());
 }
 
 void DBGrid::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
@@ -514,7 +586,7 @@ void DBGrid::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
     m_removingRows = false;
 }
 
-bool DBGrid::leaveRow(int row)
+bool DBGrid::leaveRow(int row, const QModelIndex &edited)
 {
     DatasetModel *source = dataSource();
     if (!source || source->state() == DatasetModel::EditState::Browse || source->editRow() == row)
@@ -524,31 +596,56 @@ bool DBGrid::leaveRow(int row)
     const QString message = m_failure;
     // The typing stays in its row, and so does the cursor.
     const int editRow = source->editRow();
+    const int column = edited.isValid() && edited.row() == editRow
+        ? edited.column()
+        : std::max(currentIndex().column(), 0);
     if (editRow >= 0) {
         m_restoring = true;
-        selectionModel()->setCurrentIndex(
-            m_columns->index(editRow, std::max(currentIndex().column(), 0)),
-            QItemSelectionModel::ClearAndSelect);
+        selectionModel()->setCurrentIndex(m_columns->index(editRow, column),
+                                          QItemSelectionModel::ClearAndSelect);
         m_restoring = false;
     }
     showError(message);
+    if (edited.isValid() && edited.row() == editRow)
+        reopenEditor(currentIndex());
     return false;
 }
 
-void DBGrid::closeOpenEditor(bool commit)
+void DBGrid::reopenEditor(const QModelIndex &cell)
+{
+    // The cell the user was typing in when the record was refused: its editor opens again on
+    // the typing, which the record still holds.
+    if (m_editor || !cell.isValid() || cell != currentIndex())
+        return;
+    activateWindow();
+    edit(cell, EditKeyPressed, nullptr);
+    if (m_editor)
+        m_editor->deselect();
+}
+
+bool DBGrid::closeOpenEditor(bool commit)
 {
     if (!m_editor)
-        return;
+        return true;
     QLineEdit *editor = m_editor;
-    if (commit)
+    if (commit) {
         commitData(editor);
+        if (holdsRefusedTyping())
+            return false;
+    } else {
+        m_refusal.clear();
+    }
     closeEditor(editor, QAbstractItemDelegate::NoHint);
     m_editor.clear();
+    return true;
 }
 
 void DBGrid::insertAt(int row)
 {
-    closeOpenEditor(true);
+    if (!closeOpenEditor(true)) {
+        reportRefusal();
+        return;
+    }
     DatasetModel *source = dataSource();
     const int at = std::min(row, m_columns->rowCount());
     if (!call([this, at] { return m_columns->insertRows(at, 1); })) {
@@ -560,7 +657,10 @@ void DBGrid::insertAt(int row)
 
 void DBGrid::appendAfterLast()
 {
-    closeOpenEditor(true);
+    if (!closeOpenEditor(true)) {
+        reportRefusal();
+        return;
+    }
     DatasetModel *source = dataSource();
     const int last = m_columns->rowCount() - 1;
     if (source->state() == DatasetModel::EditState::Insert && source->editRow() == last

@@ -85,6 +85,7 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void commitData(QWidget *editor) override;
 
 private:
     bool isActive() const;
@@ -93,8 +94,16 @@ private:
     void updateTitleHeight();
     void updateColumn(int index, const GridColumn &column);
     // Posts the row being left; false (and the current row put back) when that fails.
-    bool leaveRow(int row);
-    void closeOpenEditor(bool commit);
+    // `edited` is the cell whose editor was open when the row was left, if any: a refused write
+    // opens it again.
+    bool leaveRow(int row, const QModelIndex &edited = {});
+    void reopenEditor(const QModelIndex &cell);
+    // False, with the editor left open, when the record refuses what it holds.
+    bool closeOpenEditor(bool commit);
+    // Whether the open editor holds typing the record refused (m_refusal says why).
+    bool holdsRefusedTyping() const;
+    // Shows the refusal once the current event is done, and gives the editor the focus again.
+    void reportRefusal();
     void insertAt(int row);
     void appendAfterLast();
     void deleteCurrent();
@@ -111,6 +120,10 @@ private:
     GridColumnModel *m_columns = nullptr;
     GridDelegate *m_delegate = nullptr;
     QPointer<QLineEdit> m_editor;
+    QPersistentModelIndex m_editorCell; // the cell of the editor opened last
+    QString m_refusal; // why the record refused the open editor's typing, empty while it did not
+    bool m_committing = false;
+    bool m_refusalPending = false;
     QString m_failure;
     int m_collecting = 0;
     bool m_restoring = false;

@@ -12,6 +12,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,6 +88,7 @@ private Q_SLOTS:
     void indicatorMarksTheCurrentRowAfterScrolling_data();
     void indicatorMarksTheCurrentRowAfterScrolling();
     void postWritesWhatTheEditorHolds();
+    void postKeepsRefusedTypingInItsEditor();
 
 private:
     QString file() const { return QDir(m_dir->path()).filePath(u"305.mdb"_s); }
@@ -719,6 +721,46 @@ void TestDBGrid::postWritesWhatTheEditorHolds()
     QVERIFY(m_grid->post());
     QCOMPARE(m_source->state(), DatasetModel::EditState::Browse);
     QCOMPARE(girl(3, u"Пол"_s), u"м"_s);
+}
+
+void TestDBGrid::postKeepsRefusedTypingInItsEditor()
+{
+    // A surname longer than a field holds, from another program; the user changes a letter of
+    // it, then goes to another control (as to a window's button that writes the grid first).
+    const QString tooLong(300, u'П');
+    {
+        OtherProgram other(file());
+        QVERIFY(other.exec(
+            u"UPDATE \"Список девочек\" SET Фамилия = '%1' WHERE rowid = 1"_s.arg(tooLong)));
+    }
+    auto table = openGirls();
+    makeGrid(table.get(), declaredList());
+    select(0, 0);
+    typeKey(Qt::Key_F2);
+    typeKey(Qt::Key_End);
+    typeKey(Qt::Key_Backspace);
+    typeText(u"я"_s);
+    const QPointer<QLineEdit> editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    const QString typed = tooLong.chopped(1) + u"я"_s;
+    QCOMPARE(editor->text(), typed);
+
+    BoxAnswerer boxes;
+    m_other->setFocus();
+    QTRY_VERIFY(m_other->hasFocus());
+    const Status posted = m_grid->post();
+    QVERIFY(!posted);
+    QVERIFY2(posted.errorMessage().contains(u"длиннее 255 символов"_s),
+             qPrintable(posted.errorMessage()));
+    // The editor is still open on the typing, and nothing was written.
+    QVERIFY(editor);
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->text(), typed);
+    QCOMPARE(m_grid->currentIndex(), m_grid->model()->index(0, 0));
+    QCOMPARE(girl(1), tooLong);
+    QTest::qWait(50);
+    // The caller tells the failure; the grid shows no box of its own for it.
+    QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(u'\n')));
 }
 
 QTEST_MAIN(TestDBGrid)

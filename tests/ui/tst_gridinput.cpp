@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
+#include "data/groupdatabase.h"
 #include "support/boxanswerer.h"
 #include "support/testdatabase.h"
 #include "support/typing.h"
@@ -35,6 +36,11 @@ private Q_SLOTS:
     void tabNeverWrapsToAnotherRecord_data();
     void tabNeverWrapsToAnotherRecord();
     void tabAfterTypingANewLastRecord();
+    void refusedTypingStaysInItsCell_data();
+    void refusedTypingStaysInItsCell();
+    void refusedTypingIsDroppedByEsc();
+    void refusedNumberReopensItsEditor_data();
+    void refusedNumberReopensItsEditor();
 
 private:
     QString file() const { return QDir(m_dir->path()).filePath(u"305.mdb"_s); }
@@ -326,6 +332,150 @@ void TestGridInput::tabAfterTypingANewLastRecord()
     QCOMPARE(girl(2, u"Фамилия"_s), u"Сафина"_s);
     QCOMPARE(girl(3, u"Фамилия"_s), u"Семёнова"_s);
     QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(u'\n')));
+}
+
+void TestGridInput::refusedTypingStaysInItsCell_data()
+{
+    QTest::addColumn<QString>("leave"); // how the user leaves the cell
+    QTest::newRow("Down") << u"down"_s;
+    QTest::newRow("click on another row") << u"click"_s;
+    QTest::newRow("Tab") << u"tab"_s;
+    QTest::newRow("Enter") << u"enter"_s;
+}
+
+void TestGridInput::refusedTypingStaysInItsCell()
+{
+    QFETCH(QString, leave);
+    // Another program wrote a name longer than a field holds; the user changes its last letter.
+    const QString tooLong(maxTextLength + 45, u'В');
+    {
+        OtherProgram other(file());
+        QVERIFY(
+            other.exec(u"UPDATE \"Список девочек\" SET Имя = '%1' WHERE Код = 1"_s.arg(tooLong)));
+    }
+    m_dataset = openGirls();
+    makeGrid(m_dataset.get());
+    click(0, 1);
+    typeKey(Qt::Key_F2);
+    typeKey(Qt::Key_End);
+    typeKey(Qt::Key_Backspace);
+    typeText(u"я"_s);
+    const QString typed = tooLong.chopped(1) + u"я"_s;
+    const QPointer<QLineEdit> editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), typed);
+    {
+        BoxAnswerer boxes;
+        if (leave == u"down"_s)
+            typeKey(Qt::Key_Down);
+        else if (leave == u"click"_s)
+            click(1, 1);
+        else if (leave == u"tab"_s)
+            typeKey(Qt::Key_Tab);
+        else
+            typeKey(Qt::Key_Return);
+        QTRY_COMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts.first().contains(u"длиннее 255 символов"_s),
+                 qPrintable(boxes.texts.first()));
+        QTest::qWait(50);
+        QCOMPARE(boxes.texts.size(), 1);
+    }
+    // The cursor and an open editor holding exactly the typing stay in the cell; nothing written.
+    QCOMPARE(m_grid->currentIndex(), m_grid->model()->index(0, 1));
+    QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+    auto *open = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QCOMPARE(open->text(), typed);
+    QCOMPARE(girl(1, u"Имя"_s), tooLong);
+    QCOMPARE(girl(2, u"Имя"_s), u"Айгуль"_s);
+
+    // The user mends the name and leaves the row: it is written, and only it.
+    BoxAnswerer none;
+    typeKey(Qt::Key_A, Qt::ControlModifier);
+    typeText(u"Вика"_s);
+    typeKey(Qt::Key_Down);
+    QCOMPARE(m_grid->currentIndex().row(), 1);
+    QCOMPARE(girl(1, u"Имя"_s), u"Вика"_s);
+    QCOMPARE(girl(2, u"Имя"_s), u"Айгуль"_s);
+    QVERIFY2(none.texts.isEmpty(), qPrintable(none.texts.join(u'\n')));
+}
+
+void TestGridInput::refusedTypingIsDroppedByEsc()
+{
+    const QString tooLong(maxTextLength + 1, u'В');
+    {
+        OtherProgram other(file());
+        QVERIFY(
+            other.exec(u"UPDATE \"Список девочек\" SET Имя = '%1' WHERE Код = 1"_s.arg(tooLong)));
+    }
+    m_dataset = openGirls();
+    makeGrid(m_dataset.get());
+    click(0, 1);
+    typeKey(Qt::Key_F2);
+    typeKey(Qt::Key_End);
+    typeKey(Qt::Key_Backspace);
+    typeText(u"я"_s);
+    {
+        BoxAnswerer boxes;
+        typeKey(Qt::Key_Down);
+        QTRY_COMPARE(boxes.texts.size(), 1);
+    }
+    QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+    // Esc drops the typing; the row is left with nothing to write.
+    BoxAnswerer none;
+    typeKey(Qt::Key_Escape);
+    QTRY_VERIFY(QApplication::focusWidget() == m_grid);
+    QCOMPARE(m_grid->model()->index(0, 1).data().toString(), tooLong);
+    typeKey(Qt::Key_Down);
+    QCOMPARE(m_grid->currentIndex().row(), 1);
+    QCOMPARE(girl(1, u"Имя"_s), tooLong);
+    QVERIFY2(none.texts.isEmpty(), qPrintable(none.texts.join(u'\n')));
+}
+
+void TestGridInput::refusedNumberReopensItsEditor_data()
+{
+    QTest::addColumn<bool>("byClick"); // the row is left by a click, or by Down
+    QTest::newRow("Down") << false;
+    QTest::newRow("click on another row") << true;
+}
+
+void TestGridInput::refusedNumberReopensItsEditor()
+{
+    QFETCH(bool, byClick);
+    auto query = std::make_unique<QueryDataset>(u"ADOQuery1"_s);
+    query->setConnectionString(connectionStringFor(file()));
+    query->addSqlLine(u"SELECT Фамилия, Год FROM [305]"_s);
+    QVERIFY(query->open().ok());
+    m_dataset = std::move(query);
+    makeGrid(m_dataset.get());
+    click(0, 1);
+    typeText(u"тысяча"_s);
+    {
+        BoxAnswerer boxes;
+        if (byClick)
+            click(1, 0);
+        else
+            typeKey(Qt::Key_Down);
+        QTRY_COMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts.first().contains(u"в поле «Год» можно записать только целое число"_s),
+                 qPrintable(boxes.texts.first()));
+    }
+    // The cell's editor is open again on the typing; nothing reached the file.
+    QCOMPARE(m_grid->currentIndex(), m_grid->model()->index(0, 1));
+    QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+    QCOMPARE(qobject_cast<QLineEdit *>(QApplication::focusWidget())->text(), u"тысяча"_s);
+    const OtherProgram other(file());
+    QCOMPARE(other.value(u"SELECT group_concat(typeof(Год) || Год, ' ') FROM \"305\""_s),
+             u"integer1996 integer1995"_s);
+
+    // Mended, it is written when the row is left.
+    BoxAnswerer none;
+    typeKey(Qt::Key_A, Qt::ControlModifier);
+    typeText(u"1997"_s);
+    typeKey(Qt::Key_Down);
+    QCOMPARE(m_grid->currentIndex().row(), 1);
+    QCOMPARE(other.value(u"SELECT group_concat(typeof(Год) || Год, ' ') FROM \"305\""_s),
+             u"integer1997 integer1995"_s);
+    QVERIFY2(none.texts.isEmpty(), qPrintable(none.texts.join(u'\n')));
 }
 
 QTEST_MAIN(TestGridInput)
