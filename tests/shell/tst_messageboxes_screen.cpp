@@ -4,6 +4,7 @@
 #include "shell/messageboxes.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
@@ -54,8 +55,16 @@ private Q_SLOTS:
         bool answered = false;
         QTimer poll;
         poll.setInterval(20);
+        QElapsedTimer waited;
+        waited.start();
         connect(&poll, &QTimer::timeout, this, [&] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            // A box that never settles fails the row instead of holding the test up.
+            if (box && waited.elapsed() > 20000) {
+                poll.stop();
+                box->done(QMessageBox::Ok);
+                return;
+            }
             if (!box || !box->isVisible() || !box->windowHandle()->isExposed())
                 return;
             // Once it has settled: framed when a window manager runs, and at the same place for
@@ -89,7 +98,12 @@ private Q_SLOTS:
         default:
             MessageBoxes::showLastChance(u"EReadError"_s, u"group305"_s, 0x1234, text);
         }
-        QVERIFY(answered);
+        QVERIFY2(answered,
+                 qPrintable(u"the box did not stand still within 20 s; last frame %1,%2 %3×%4"_s
+                                .arg(frame.x())
+                                .arg(frame.y())
+                                .arg(frame.width())
+                                .arg(frame.height())));
         QVERIFY(frame.contains(client));
         // Twice the centres, so that odd sizes compare exactly: one pixel off at most.
         const QPoint twiceFrame = frame.topLeft() * 2 + QPoint(frame.width(), frame.height());
