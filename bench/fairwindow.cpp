@@ -4,32 +4,23 @@
 // same commands, one label in a font of the layouts, and the main window's picture decoded by
 // libjpeg with the picture control's settings and drawn stretched into its control. It prints
 // the monotonic clock when its first paint has gone out, as g305_bench's start-up child does.
+#include "firstpaint.h"
 #include "pictures/jpegsettings.h"
 #include "pictures/pictureassets.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QTimer>
 #include <QWidget>
-#include <cstdio>
-#include <ctime>
+#include <cstdlib>
 #include <jpeglib.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-long long monotonicNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
 
 // The whole picture at full size, RGB, with the picture control's decoder settings.
 QImage decode(const QByteArray &stream)
@@ -75,31 +66,6 @@ private:
     QImage m_image;
 };
 
-class FirstPaint final : public QObject
-{
-public:
-    explicit FirstPaint(QWidget *window) : m_window(window) { }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (!m_seen && event->type() == QEvent::Paint && watched->isWidgetType()
-            && static_cast<QWidget *>(watched)->window() == m_window) {
-            m_seen = true;
-            QTimer::singleShot(0, m_window, [] {
-                std::printf("painted_ns=%lld\n", monotonicNs());
-                std::fflush(stdout);
-                QCoreApplication::quit();
-            });
-        }
-        return false;
-    }
-
-private:
-    QWidget *m_window;
-    bool m_seen = false;
-};
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -127,7 +93,7 @@ int main(int argc, char *argv[])
     label.setFont(font);
     label.setGeometry(136, menuHeight + 48, 534, 80);
     window.resize(width, height);
-    FirstPaint watcher(&window);
+    ReferenceStartup::FirstPaint watcher(&window);
     application.installEventFilter(&watcher);
     window.show();
     return QApplication::exec();
