@@ -96,6 +96,7 @@ private Q_SLOTS:
     void noDatabaseAtStartUp();
 
 private:
+    void startWithAnEditLeft(const QString &folder, std::unique_ptr<WindowSet> &windows);
     DBGrid *grid(int number) const;
     BitBtn *button(int number) const;
 
@@ -456,16 +457,14 @@ void TestForm11::editReachesTheFile()
         column == 0 ? u"Правка"_s : surname);
 }
 
-void TestForm11::editLeftInARowIsWrittenAtTheEnd()
+// A window set of its own, started in `folder` over a copy of the sample, with a name typed into
+// the girls' list and left in its row: the program as it stands just before it closes.
+void TestForm11::startWithAnEditLeft(const QString &folder, std::unique_ptr<WindowSet> &windows)
 {
-    // The program's end is the window set's end; the file outlives it here.
-    QTemporaryDir dir;
-    const QString file = dir.filePath(u"305.mdb"_s);
-    QVERIFY(QFile::copy(databaseFile(), file));
+    QVERIFY(QFile::copy(databaseFile(), QDir(folder).filePath(u"305.mdb"_s)));
     m_fixture.reset();
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(dir.path());
-    auto windows = std::make_unique<WindowSet>();
+    QDir::setCurrent(folder);
+    windows = std::make_unique<WindowSet>();
     windows->create();
     m_form = Form11;
     m_form->Show();
@@ -476,6 +475,18 @@ void TestForm11::editLeftInARowIsWrittenAtTheEnd()
     QTRY_VERIFY(g->hasFocus());
     g->setCurrentIndex(g->model()->index(0, 1));
     typeText(u"Незаконченная"_s);
+}
+
+void TestForm11::editLeftInARowIsWrittenAtTheEnd()
+{
+    // The program's end is the window set's end; the file outlives it here.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"305.mdb"_s);
+    const QString previous = QDir::currentPath();
+    std::unique_ptr<WindowSet> windows;
+    startWithAnEditLeft(dir.path(), windows);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(OtherProgram(file).value(u"SELECT \"Имя\" FROM \"Список девочек\" ORDER BY rowid"_s)
             != u"Незаконченная"_s);
     m_form = nullptr;
@@ -492,21 +503,11 @@ void TestForm11::editThatCannotBeSavedAtTheEnd()
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(u"305.mdb"_s);
-    QVERIFY(QFile::copy(databaseFile(), file));
-    m_fixture.reset();
     const QString previous = QDir::currentPath();
-    QDir::setCurrent(dir.path());
-    auto windows = std::make_unique<WindowSet>();
-    windows->create();
-    m_form = Form11;
-    m_form->Show();
-    QVERIFY(QTest::qWaitForWindowActive(m_form));
-    button(1)->click();
-    DBGrid *g = grid(1);
-    g->setFocus();
-    QTRY_VERIFY(g->hasFocus());
-    g->setCurrentIndex(g->model()->index(0, 1));
-    typeText(u"Незаконченная"_s);
+    std::unique_ptr<WindowSet> windows;
+    startWithAnEditLeft(dir.path(), windows);
+    if (QTest::currentTestFailed())
+        return;
     m_form = nullptr;
 
     // Another program holds the file while the program closes.

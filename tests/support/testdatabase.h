@@ -39,6 +39,8 @@ private:
 };
 
 QByteArray bytesOf(const QString &path);
+// Writes the bytes as the whole file; false when it cannot be written.
+bool writeBytes(const QString &path, const QByteArray &bytes);
 
 // Makes a database file from SQL text; false when the text fails.
 bool makeDatabase(const QString &path, const QString &sql);

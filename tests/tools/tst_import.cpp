@@ -338,10 +338,7 @@ void TestImport::forceReplaces()
 {
     QTemporaryDir dir;
     const QString target = dir.filePath(u"305.mdb"_s);
-    QFile stale(target);
-    QVERIFY(stale.open(QIODevice::WriteOnly));
-    stale.write("not a database");
-    stale.close();
+    QVERIFY(writeBytes(target, "not a database"));
     const Run forced = import({u"--force"_s, fixture(), target});
     QCOMPARE(forced.exitCode, 0);
     QCOMPARE(entries(dir.path()), QStringList{u"305.mdb"_s});
@@ -392,10 +389,7 @@ void TestImport::badInputLeavesNoFile()
     QFETCH(QString, message);
     QTemporaryDir dir;
     const QString source = dir.filePath(u"старая база.mdb"_s);
-    QFile file(source);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    file.close();
+    QVERIFY(writeBytes(source, content));
     const Run run = import({source, dir.filePath(u"305.mdb"_s)});
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.contains(message, Qt::CaseInsensitive), qPrintable(run.err));
@@ -463,10 +457,7 @@ void TestImport::refusedDestinations()
     const QString target = dir.filePath(u"305.mdb"_s);
     const QString other = dir.filePath(u"чужой файл"_s);
     const QByteArray encoded = QFile::encodeName(target);
-    QFile file(other);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("keep me");
-    file.close();
+    QVERIFY(writeBytes(other, "keep me"));
     if (kind == u"link"_s) {
         QVERIFY(QFile::link(other, target));
     } else if (kind == u"dangling"_s) {
@@ -525,10 +516,7 @@ void TestImport::damagedCatalogIsTheSourcesFault()
     QByteArray bytes = bytesOf(fixture());
     QVERIFY(bytes.size() > 8562);
     bytes[8562] = char(0xe8);
-    QFile file(source);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
+    QVERIFY(writeBytes(source, bytes));
     const Run run = import({source, dir.filePath(u"305.mdb"_s)});
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.contains(u"файл Access повреждён"_s), qPrintable(run.err));
@@ -630,10 +618,7 @@ void TestImport::libraryNotesGoWithTheProgress()
     QCOMPARE(bytes.mid(keyColumn, 2), QByteArray("\0\0", 2));
     bytes[keyColumn] = char(0x20);
     const QString source = dir.filePath(u"ключ.mdb"_s);
-    QFile file(source);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
+    QVERIFY(writeBytes(source, bytes));
     const QString target = dir.filePath(u"305.mdb"_s);
     const Run run = import({source, target});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
@@ -697,10 +682,7 @@ void TestImport::fieldsLeftOutAreNamed()
     QVERIFY(!content.isEmpty());
     QTemporaryDir dir;
     const QString source = dir.filePath(u"новая версия.mdb"_s);
-    QFile file(source);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    file.close();
+    QVERIFY(writeBytes(source, content));
     const QString target = dir.filePath(u"305.mdb"_s);
     const Run run = import({source, target});
     QCOMPARE(run.exitCode, 5);
@@ -728,10 +710,7 @@ void TestImport::keyOverAFieldLeftOutIsNamed()
     QVERIFY(!content.isEmpty());
     QTemporaryDir dir;
     const QString source = dir.filePath(u"ключ.mdb"_s);
-    QFile file(source);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    file.close();
+    QVERIFY(writeBytes(source, content));
     const QString target = dir.filePath(u"305.mdb"_s);
     const Run run = import({source, target});
     QCOMPARE(run.exitCode, 5);
@@ -763,10 +742,7 @@ void TestImport::emptyDatabaseIsConverted()
     bytes[2 * 4096 + 16] = char(18); // rows of the catalog table
     QTemporaryDir dir;
     const QString source = dir.filePath(u"пустая.mdb"_s);
-    QFile file(source);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
+    QVERIFY(writeBytes(source, bytes));
     const QString target = dir.filePath(u"305.mdb"_s);
     const Run run = import({source, target});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out));
