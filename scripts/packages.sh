@@ -3,13 +3,15 @@
 G305_BUILD_PACKAGES=(
     cmake g++ ninja-build ccache pkg-config
     qt6-base-dev libgl-dev libjpeg62-turbo-dev libsqlite3-dev
-    libxcb1-dev libxcb-shape0-dev mdbtools-dev libglib2.0-dev libfreetype-dev
+    libxcb1-dev libxcb-shape0-dev mdbtools-dev libglib2.0-dev libfreetype-dev libpq-dev
     dpkg-dev file qt6-translations-l10n pandoc
 )
 # What building the Debian package and checking it need beyond the build (scripts/package, the
 # packaging test).
 G305_PACKAGE_PACKAGES=(debhelper lintian appstream desktop-file-utils)
-G305_TEST_PACKAGES=(xvfb xauth xdotool x11-utils openbox tint2 sqlite3 clang-format desktop-file-utils)
+# postgresql-15: the tests start servers of their own (initdb in a scratch folder, socket only).
+G305_TEST_PACKAGES=(xvfb xauth xdotool x11-utils openbox tint2 sqlite3 clang-format desktop-file-utils
+    postgresql-15)
 # What CI checks beyond the tests: clang-query for scripts/check-connects.
 G305_CHECK_PACKAGES=(clang-tools)
 # The screens name Windows font families; these free fonts stand in for them (see src/shell/fonts.cpp).

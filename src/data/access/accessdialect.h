@@ -44,3 +44,15 @@ Result<QString> translateAccessSql(const QString &sql, const QSet<QString> &curr
 // The names of the file's Currency columns (declared CURRENCY), case-folded. A name that some
 // other table uses for a column of another type is left out, since a query could mean either.
 Result<QSet<QString>> currencyColumns(sqlite3 *connection);
+
+// The same Access SQL for a PostgreSQL server: the statement rewritten into PostgreSQL's SQL with
+// the meaning Access gives it, calling only functions the dialect knows (those of
+// postgresDialectSetup() and the server's own that mean the same). What it cannot translate
+// faithfully is refused with a Russian message.
+Result<QString> translateAccessSqlForPostgres(const QString &sql,
+                                              const QSet<QString> &currencyColumns = {});
+
+// The statements that make a database on a server ready for translated SQL (the collations and
+// the dialect's functions, in a schema of their own), run by the import as the database's owner.
+// Running them again changes nothing.
+QStringList postgresDialectSetup();
