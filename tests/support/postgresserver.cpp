@@ -63,10 +63,11 @@ Connection connectAsAdmin(const TestPostgresServer &server, const QString &datab
     const QByteArray name = (database.isEmpty() ? u"postgres"_s : database).toUtf8();
     const QByteArray user = TestPostgresServer::adminUser().toUtf8();
     const QByteArray password = server.adminPassword().toUtf8();
-    const char *keywords[] = {"host", "port", "dbname", "user", "password", "connect_timeout",
-                              nullptr};
-    const char *values[] = {host.constData(), port.constData(), name.constData(),
-                            user.constData(), password.constData(), "10", nullptr};
+    const char *keywords[]
+        = {"host", "port", "dbname", "user", "password", "connect_timeout", nullptr};
+    const char *values[] = {host.constData(), port.constData(),     name.constData(),
+                            user.constData(), password.constData(), "10",
+                            nullptr};
     Connection connection(PQconnectdbParams(keywords, values, 0));
     if (PQstatus(connection.get()) != CONNECTION_OK) {
         if (why)
@@ -100,7 +101,8 @@ std::unique_ptr<TestPostgresServer> TestPostgresServer::start(QString *why)
     }
     server->m_runAs = unprivilegedAccount();
     if (geteuid() == 0 && server->m_runAs.isEmpty()) {
-        *why = u"running as root and no unprivileged account (postgres, nobody) to run the server"_s;
+        *why
+            = u"running as root and no unprivileged account (postgres, nobody) to run the server"_s;
         return nullptr;
     }
     const QString root = server->m_folder.path();
@@ -154,10 +156,10 @@ std::unique_ptr<TestPostgresServer> TestPostgresServer::start(QString *why)
 TestPostgresServer::~TestPostgresServer()
 {
     if (m_running)
-        runTool(u"pg_ctl"_s,
-                {u"-D"_s, m_folder.path() + u"/data"_s, u"-m"_s, u"immediate"_s, u"-w"_s,
-                 u"stop"_s},
-                nullptr);
+        runTool(
+            u"pg_ctl"_s,
+            {u"-D"_s, m_folder.path() + u"/data"_s, u"-m"_s, u"immediate"_s, u"-w"_s, u"stop"_s},
+            nullptr);
 }
 
 QString TestPostgresServer::socketFolder() const
@@ -212,9 +214,8 @@ bool TestPostgresServer::restart(QString *why)
     // A test that crashes runs no destructor: a watcher stops its server once the test is gone.
     if (!m_watching) {
         const QString stopCommand
-            = (m_runAs.isEmpty() ? QString() : u"runuser -u "_s + m_runAs + u" -- "_s)
-            + u"'"_s + m_binaries + u"/pg_ctl' -D '"_s + m_folder.path()
-            + u"/data' -m immediate stop"_s;
+            = (m_runAs.isEmpty() ? QString() : u"runuser -u "_s + m_runAs + u" -- "_s) + u"'"_s
+            + m_binaries + u"/pg_ctl' -D '"_s + m_folder.path() + u"/data' -m immediate stop"_s;
         const QString script = u"while kill -0 %1 2>/dev/null; do sleep 1; done; "_s.arg(
                                    QCoreApplication::applicationPid())
             + u"[ -d '"_s + m_folder.path() + u"/data' ] && "_s + stopCommand
@@ -237,8 +238,8 @@ QString TestPostgresServer::connectionString(const QString &database, const QStr
 {
     return u"Provider=PostgreSQL;Data Source=%1;Port=%2;Initial Catalog=%3;User ID=%4;"
            u"Password=%5"_s.arg(socketFolder())
-        .arg(m_port)
-        .arg(database, user, password);
+               .arg(m_port)
+               .arg(database, user, password);
 }
 
 QString TestPostgresServer::uri(const QString &database, const QString &user,
