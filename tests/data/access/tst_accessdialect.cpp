@@ -46,7 +46,7 @@ struct Answer
 Answer run(sqlite3 *db, const QString &typed)
 {
     Answer answer;
-    const Result<QSet<QString>> currency = currencyColumns(db);
+    const Result<CurrencyColumns> currency = currencyColumns(db);
     if (!currency) {
         answer.error = currency.errorMessage();
         return answer;
@@ -704,7 +704,7 @@ void TestAccessDialect::currencyColumnShownAsItIs()
     QVERIFY2(answer.ok, qPrintable(answer.error));
     QCOMPARE(answer.columns, (QStringList{u"Сумма"_s, u"Expr1000"_s, u"Сумма"_s}));
     const Result<QString> translated
-        = translateAccessSql(u"SELECT Сумма FROM Стипендии"_s, {u"сумма"_s});
+        = translateAccessSql(u"SELECT Сумма FROM Стипендии"_s, QSet<QString>{u"сумма"_s});
     QVERIFY(translated);
     QCOMPARE(translated->trimmed(), u"SELECT Сумма FROM Стипендии"_s);
 }
