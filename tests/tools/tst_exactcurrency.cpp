@@ -4,6 +4,7 @@
 // comparisons exact, the counts kept beside the amounts read only while they still hold.
 
 #include "data/access/accessdialect.h"
+#include "data/dataset.h"
 #include "support/testdatabase.h"
 
 #include <QFile>
@@ -122,6 +123,8 @@ private Q_SLOTS:
     void laterWritesDropTheCount();
     void countReadOnlyWhileItRoundsToTheColumn_data();
     void countReadOnlyWhileItRoundsToTheColumn();
+    void editInTheQueryWindow_data();
+    void editInTheQueryWindow();
 
 private:
     // A fresh copy of the changed amount's import, for a test that writes to it.
@@ -327,6 +330,50 @@ void TestExactCurrency::countReadOnlyWhileItRoundsToTheColumn()
     const Connection db = withDialect(path);
     QVERIFY(db);
     QCOMPARE(answer(db.get(), glovina), read);
+}
+
+// The program's own query window edits a record of «Стипендии»: a new amount drops the count,
+// and so does the amount typed again (the window writes the double, which cannot tell
+// 922337203685.4776 from ...4775); the surname alone keeps it.
+void TestExactCurrency::editInTheQueryWindow_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QVariant>("typed");
+    QTest::addColumn<QString>("counts");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("surname") << 0 << QVariant(u"Гловина-Орлова"_s) << u"1"_s
+                             << u"922337203685,4776"_s;
+    QTest::newRow("another amount") << 1 << QVariant(u"12,5"_s) << u"0"_s << u"12,5"_s;
+    QTest::newRow("the amount typed again")
+        << 1 << QVariant(u"922337203685,4776"_s) << u"0"_s << u"922337203685,4775"_s;
+}
+
+void TestExactCurrency::editInTheQueryWindow()
+{
+    QFETCH(int, field);
+    QFETCH(QVariant, typed);
+    QFETCH(QString, counts);
+    QFETCH(QString, read);
+    const QString path = changedCopy(u"edited"_s);
+    QVERIFY(!path.isEmpty());
+    {
+        QueryDataset query(u"ADOQuery1"_s);
+        query.setConnectionString(connectionStringFor(path));
+        query.addSqlLine(u"SELECT Фамилия, Сумма FROM Стипендии WHERE Код = 3"_s);
+        const Status opened = query.open();
+        QVERIFY2(opened.ok(), qPrintable(opened.errorMessage()));
+        QVERIFY2(query.canModify(), qPrintable(query.readOnlyReason()));
+        QCOMPARE(query.recordCount(), 1);
+        const QList<Dataset::FieldChange> changes{{field, typed, query.value(0, field)}};
+        const Status written = query.updateRecord(0, changes);
+        QVERIFY2(written.ok(), qPrintable(written.errorMessage()));
+    }
+    OtherProgram other(path);
+    QVERIFY(other.ok());
+    QCOMPARE(other.value(u"SELECT count(*) FROM group305_exact_currency"_s), counts);
+    const Connection db = withDialect(path);
+    QVERIFY(db);
+    QCOMPARE(answer(db.get(), u"SELECT CStr(Сумма) FROM Стипендии WHERE Код = 3"_s), read);
 }
 
 QTEST_GUILESS_MAIN(TestExactCurrency)
