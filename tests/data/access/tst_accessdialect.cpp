@@ -99,6 +99,8 @@ private Q_SLOTS:
     void answers();
     void refused_data();
     void refused();
+    void formatRefusalsSayWhy_data();
+    void formatRefusalsSayWhy();
     void currencyColumnShownAsItIs();
     void expressionColumnsNamedAsAccessNamesThem();
     void dateAndNowAreTheLocalClock();
@@ -694,6 +696,31 @@ void TestAccessDialect::refused()
     const Answer answer = run(m_db.get(), typed);
     QVERIFY2(!answer.ok, qPrintable(u"answered: "_s + answer.text));
     QVERIFY(!answer.error.isEmpty());
+}
+
+// Formats that Format cannot give as Access gives them are refused, and the message says why.
+void TestAccessDialect::formatRefusalsSayWhy_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("AMPM") << u"SELECT Format(#20:30#, 'h:nn ampm')"_s
+                          << u"Формат «h:nn ampm» функции Format: AMPM берёт слова из "
+                             "региональных настроек Windows, которых здесь нет; пишите AM/PM "
+                             "или A/P"_s;
+    QTest::newRow("text in three sections")
+        << u"SELECT Format('a', '@;\"пусто\";@')"_s
+        << u"В текстовом формате «@;\"пусто\";@» функции Format больше двух разделов"_s;
+}
+
+void TestAccessDialect::formatRefusalsSayWhy()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    const Answer answer = run(m_db.get(), typed);
+    QVERIFY2(!answer.ok, qPrintable(u"answered: "_s + answer.text));
+    QCOMPARE(answer.error, message);
+    // AM/PM itself is known.
+    QCOMPARE(run(m_db.get(), u"SELECT Format(#20:30#, 'h:nn AM/PM')"_s).text, u"8:30 PM"_s);
 }
 
 // A Currency column shown as it is stays a column of its table (the result stays editable);
