@@ -123,6 +123,8 @@ private Q_SLOTS:
     void laterWritesDropTheCount();
     void countReadOnlyWhileItRoundsToTheColumn_data();
     void countReadOnlyWhileItRoundsToTheColumn();
+    void queryWindowAnswers_data();
+    void queryWindowAnswers();
     void editInTheQueryWindow_data();
     void editInTheQueryWindow();
 
@@ -330,6 +332,40 @@ void TestExactCurrency::countReadOnlyWhileItRoundsToTheColumn()
     const Connection db = withDialect(path);
     QVERIFY(db);
     QCOMPARE(answer(db.get(), glovina), read);
+}
+
+// The query window runs the statements as the group types them.
+void TestExactCurrency::queryWindowAnswers_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("values");
+    QTest::newRow("an expression beside a column")
+        << u"SELECT Фамилия, CStr(Сумма * 2) AS Вдвое FROM Стипендии WHERE Сумма > 1000000"_s
+        << QStringList{u"Гловина"_s, u"1844674407370,9552"_s};
+    QTest::newRow("TOP by the amount")
+        << u"SELECT TOP 2 Фамилия FROM Стипендии ORDER BY Сумма DESC"_s
+        << QStringList{u"Гловина"_s, u"Колымова"_s};
+    QTest::newRow("DISTINCT of amounts")
+        << u"SELECT DISTINCT CStr(Сумма - Сумма + Сумма) FROM Стипендии WHERE Сумма > 2000 "
+           "ORDER BY 1"_s
+        << QStringList{u"2350,75"_s, u"922337203685,4776"_s};
+}
+
+void TestExactCurrency::queryWindowAnswers()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, values);
+    QueryDataset query(u"ADOQuery1"_s);
+    query.setConnectionString(connectionStringFor(m_changed));
+    query.addSqlLine(typed);
+    const Status opened = query.open();
+    QVERIFY2(opened.ok(), qPrintable(opened.errorMessage()));
+    QStringList read;
+    for (int row = 0; row < query.recordCount(); ++row) {
+        for (int field = 0; field < query.fieldCount(); ++field)
+            read.append(query.value(row, field).toString());
+    }
+    QCOMPARE(read, values);
 }
 
 // The program's own query window edits a record of «Стипендии»: a new amount drops the count,
