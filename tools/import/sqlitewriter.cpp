@@ -200,7 +200,8 @@ Status writeExactAmounts(sqlite3 *db, const AccessTable &table, const QList<qint
         folded.append(column.name.toCaseFolded());
     const std::optional<QString> rowid = ExactCurrency::rowidName(folded);
     if (!rowid)
-        return makeError(u"столбцы rowid, _rowid_ и oid не дают сохранить точные суммы"_s);
+        return makeError(u"в таблице есть поля rowid, _rowid_ и oid, поэтому точные денежные "
+                         u"суммы сохранить нельзя. Переименуйте одно из этих полей в Access."_s);
     if (Status created = execute(db,
                                  u"CREATE TABLE IF NOT EXISTS %1 (\n"
                                  u"    table_name TEXT NOT NULL,\n"
