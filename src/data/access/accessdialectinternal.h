@@ -34,6 +34,8 @@ constexpr unsigned lowestCurrencySubtype = 0x80;
 constexpr unsigned highestCurrencySubtype = 0xFF;
 // The mark of a #date# literal: a date, not a text, for + * and /.
 constexpr unsigned dateSubtype = 'D';
+// The mark of a number written out in a comparison with Currency, passed on as its digits.
+constexpr unsigned numberSubtype = 'N';
 
 struct Moment
 {

@@ -905,14 +905,27 @@ void multiplyFunction(sqlite3_context *context, int, sqlite3_value **argv)
     resultNumber(context, *x * *y);
 }
 
+// access_num('922337206037.5273'): a number written out, kept as its digits (whose double would
+// have lost the last one) and marked as a number for access_cmp.
+void numberLiteralFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    sqlite3_result_value(context, argv[0]);
+    sqlite3_result_subtype(context, numberSubtype);
+}
+
+bool isNumberLiteral(sqlite3_value *value)
+{
+    return sqlite3_value_type(value) == SQLITE_TEXT
+        && sqlite3_value_subtype(value) == numberSubtype;
+}
+
 // The exact count of a value compared with a Currency amount: an amount's or a whole number's,
-// or that of a number written out in digits with at most four decimals, as the translation
-// passes a literal ('922337206037.5273'), whose double would have lost its last digit.
+// or that of a number written out (access_num) with at most four decimals.
 std::optional<qint64> comparedCount(sqlite3_value *value)
 {
     if (std::optional<qint64> count = tenThousandths(value))
         return count;
-    if (sqlite3_value_type(value) != SQLITE_TEXT)
+    if (!isNumberLiteral(value))
         return std::nullopt;
     QString text = valueText(value).trimmed();
     const bool negative = text.startsWith(u'-');
@@ -940,8 +953,9 @@ std::optional<qint64> comparedCount(sqlite3_value *value)
 
 // access_cmp(a, b): -1, 0 or 1 as a is less than, equal to or greater than b, Null if either is;
 // the translation compares with it wherever a side holds Currency. Amounts, whole numbers and
-// numbers written out compare exactly, as counts of ten-thousandths; anything else as doubles,
-// as Access compares Currency with a Double. A number comes before a text, as in the engine.
+// numbers written out compare exactly, as counts of ten-thousandths; other numbers, and a text
+// against a number, as doubles, as Access compares Currency with a Double; two texts as texts,
+// as the conditions compare them. A text that is no number comes after the numbers.
 void compareFunction(sqlite3_context *context, int, sqlite3_value **argv)
 {
     sqlite3_value *a = argv[0];
@@ -950,6 +964,17 @@ void compareFunction(sqlite3_context *context, int, sqlite3_value **argv)
         return sqlite3_result_null(context);
     const auto order
         = [context](auto x, auto y) { sqlite3_result_int(context, x < y ? -1 : (y < x ? 1 : 0)); };
+    const auto isText = [](sqlite3_value *value) {
+        return sqlite3_value_type(value) == SQLITE_TEXT && !isNumberLiteral(value);
+    };
+    if (isText(a) && isText(b)) {
+        const QString first = valueText(a);
+        const QString second = valueText(b);
+        return order(compareText(reinterpret_cast<const char16_t *>(first.utf16()), first.size(),
+                                 reinterpret_cast<const char16_t *>(second.utf16()), second.size(),
+                                 Level::Letter),
+                     0);
+    }
     const std::optional<qint64> x = comparedCount(a);
     const std::optional<qint64> y = comparedCount(b);
     if (x && y)
@@ -958,14 +983,7 @@ void compareFunction(sqlite3_context *context, int, sqlite3_value **argv)
     const std::optional<double> q = valueNumber(b);
     if (p && q)
         return order(*p, *q);
-    if (p || q)
-        return sqlite3_result_int(context, p ? -1 : 1);
-    const QString first = valueText(a);
-    const QString second = valueText(b);
-    const int compared = compareText(
-        reinterpret_cast<const char16_t *>(first.utf16()), first.size(),
-        reinterpret_cast<const char16_t *>(second.utf16()), second.size(), Level::Letter);
-    sqlite3_result_int(context, compared < 0 ? -1 : (compared > 0 ? 1 : 0));
+    sqlite3_result_int(context, p ? -1 : (q ? 1 : 0));
 }
 
 // Sum as SQLite sums (whole numbers stay whole and overflow is an error, a Null adds nothing,
@@ -1893,6 +1911,7 @@ const FunctionEntry functions[] = {
     {"access_cur", 1, currencyFunction, true},
     {"access_cur", 2, currencyFunction, true},
     {"access_cmp", 2, compareFunction, true},
+    {"access_num", 1, numberLiteralFunction, true},
     {"access_date", 1, dateLiteralFunction, true},
     {"access_xor", -1, xorFunction, true},
     {"access_eqv", 2, eqvFunction, true},

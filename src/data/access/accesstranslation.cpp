@@ -1175,7 +1175,7 @@ QString Translator::renderItems(const QList<Item> &items)
                 }
                 if (at + 1 == side.size() && side.at(at).isNumber && sign.size() <= 1
                     && side.at(at).plain.front().isDigit()) {
-                    return sqlString(sign + side.at(at).plain);
+                    return u"access_num("_s + sqlString(sign + side.at(at).plain) + u')';
                 }
                 return renderRun(side).trimmed();
             };

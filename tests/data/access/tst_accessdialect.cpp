@@ -565,6 +565,15 @@ void TestAccessDialect::answers_data()
     QTest::newRow("Currency column itself")
         << u"SELECT Сумма, Стипендии.Сумма FROM Стипендии WHERE Код = 3"_s
         << u"1234.5678|1234.5678"_s;
+    QTest::newRow("Currency compared with a text of digits")
+        << u"SELECT Фамилия FROM Стипендии WHERE Сумма = '1,1' OR Сумма = ' 0.2 '"_s
+        << u"Пасторен;Абрамова"_s;
+    QTest::newRow("a text made of Currency compares as a text, with a number as a number")
+        << u"SELECT IIf(CStr(Сумма) = '1,10', 1, 0), IIf(CStr(Сумма) = 1.1, 1, 0), "
+           "IIf(CStr(Сумма) = '1,1', 1, 0) FROM Стипендии WHERE Код = 5"_s
+        << u"0|1|1"_s;
+    QTest::newRow("Currency compared with a Double")
+        << u"SELECT Count(*) FROM Копейки WHERE Сумма * 3 = Доля * 3"_s << u"0"_s;
     QTest::newRow("Currency sum per group")
         << u"SELECT Код Mod 2, Sum(Сумма) FROM Стипендии GROUP BY Код Mod 2 ORDER BY 1"_s
         << u"0|0.1999;1|3586.4178"_s;
