@@ -230,6 +230,16 @@ void TestExactCurrency::keptCountTellsCloseAmountsApart_data()
         << u"-1|-1"_s;
     QTest::newRow("summed") << u"SELECT CStr(Sum(Сумма)) FROM Стипендии"_s
                             << u"922337206037,5275"_s;
+    // Products far from any double's ten-thousandths carry the difference in their mark.
+    QTest::newRow("times ten and a hundred")
+        << u"SELECT CStr(Сумма * 10), CStr(Сумма * 100), CStr(Сумма * 100 - 1) FROM Стипендии "
+           "WHERE Код = 3"_s
+        << u"9223372036854,776|92233720368547,76|92233720368546,76"_s;
+    // Past some 140 trillion a double is too coarse for its mark to make up the difference:
+    // refused rather than rounded.
+    QTest::newRow("times five hundred")
+        << u"SELECT CStr(Сумма * 500) FROM Стипендии WHERE Код = 3"_s
+        << u"error: Денежная сумма 461168601842738,8 слишком велика для точного счёта"_s;
 }
 
 void TestExactCurrency::keptCountTellsCloseAmountsApart()

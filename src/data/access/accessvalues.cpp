@@ -142,16 +142,6 @@ std::optional<qint64> nearestCount(double amount)
     return negative ? -count : count;
 }
 
-namespace {
-
-// The count a double stands for before its subtype's correction.
-std::optional<qint64> roundedCount(double amount)
-{
-    return nearestCount(amount);
-}
-
-} // namespace
-
 std::optional<qint64> tenThousandths(sqlite3_value *value)
 {
     if (sqlite3_value_type(value) == SQLITE_INTEGER) {
@@ -162,7 +152,8 @@ std::optional<qint64> tenThousandths(sqlite3_value *value)
     }
     if (!isCurrency(value) || sqlite3_value_type(value) != SQLITE_FLOAT)
         return std::nullopt;
-    const std::optional<qint64> rounded = roundedCount(sqlite3_value_double(value));
+    // The count the double stands for, corrected by its mark.
+    const std::optional<qint64> rounded = nearestCount(sqlite3_value_double(value));
     if (!rounded)
         return std::nullopt;
     const qint64 correction = qint64(sqlite3_value_subtype(value)) - qint64(currencySubtype);
@@ -184,7 +175,7 @@ void resultCurrency(sqlite3_context *context, qint64 count)
     const double amount = count > -exactInDouble && count < exactInDouble
         ? double(count) / 10000.0
         : ExactCurrency::nearestDouble(count);
-    const std::optional<qint64> rounded = roundedCount(amount);
+    const std::optional<qint64> rounded = nearestCount(amount);
     const qint64 correction = rounded ? count - *rounded : highestCurrencySubtype;
     if (correction < qint64(lowestCurrencySubtype) - qint64(currencySubtype)
         || correction > qint64(highestCurrencySubtype) - qint64(currencySubtype)) {
