@@ -187,6 +187,13 @@ void TestExactCurrency::sumsAndProducts_data()
         << u"SELECT Фамилия, Сумма = 922337203685.4775, Сумма <> 922337203685.4776, "
            "Сумма < 922337203685.4776 FROM Стипендии WHERE Сумма > 1000000"_s
         << u"Гловина|-1|-1|-1"_s;
+    QTest::newRow("Between the digits just above")
+        << u"SELECT Фамилия FROM Стипендии WHERE Сумма BETWEEN 922337203685.4776 AND 1E+12 "
+           "OR Сумма Between 0.2 And -0.0001"_s
+        << u"Пасторен;Ёлкина"_s;
+    QTest::newRow("Not Between with the bounds reversed")
+        << u"SELECT Фамилия FROM Стипендии WHERE Сумма NOT BETWEEN 1E+12 AND 922337203685.4776"_s
+        << u"Колымова;Пасторен;Гловина;Ёлкина;Абрамова"_s;
     QTest::newRow("negative amount")
         << u"SELECT Фамилия FROM Стипендии WHERE Сумма = -0.0001 AND Сумма < 0"_s << u"Ёлкина"_s;
     QTest::newRow("through an alias")
@@ -228,6 +235,9 @@ void TestExactCurrency::keptCountTellsCloseAmountsApart_data()
         << u"SELECT Сумма = 922337203685.4776, Сумма > 922337203685.4775 FROM Стипендии "
            "WHERE Код = 3"_s
         << u"-1|-1"_s;
+    QTest::newRow("Between") << u"SELECT Count(*) FROM Стипендии WHERE Сумма BETWEEN 0 AND "
+                                "922337203685.4775"_s
+                             << u"3"_s;
     QTest::newRow("summed") << u"SELECT CStr(Sum(Сумма)) FROM Стипендии"_s
                             << u"922337206037,5275"_s;
     // Products far from any double's ten-thousandths carry the difference in their mark.

@@ -951,19 +951,13 @@ std::optional<qint64> comparedCount(sqlite3_value *value)
     return negative ? -count : count;
 }
 
-// access_cmp(a, b): -1, 0 or 1 as a is less than, equal to or greater than b, Null if either is;
-// the translation compares with it wherever a side holds Currency. Amounts, whole numbers and
-// numbers written out compare exactly, as counts of ten-thousandths; other numbers, and a text
-// against a number, as doubles, as Access compares Currency with a Double; two texts as texts,
-// as the conditions compare them. A text that is no number comes after the numbers.
-void compareFunction(sqlite3_context *context, int, sqlite3_value **argv)
+// How a compares with b, neither Null: -1, 0 or 1. Amounts, whole numbers and numbers written
+// out compare exactly, as counts of ten-thousandths; other numbers, and a text against a number,
+// as doubles, as Access compares Currency with a Double; two texts as texts, as the conditions
+// compare them. A text that is no number comes after the numbers.
+int compareValues(sqlite3_value *a, sqlite3_value *b)
 {
-    sqlite3_value *a = argv[0];
-    sqlite3_value *b = argv[1];
-    if (isNull(a) || isNull(b))
-        return sqlite3_result_null(context);
-    const auto order
-        = [context](auto x, auto y) { sqlite3_result_int(context, x < y ? -1 : (y < x ? 1 : 0)); };
+    const auto order = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
     const auto isText = [](sqlite3_value *value) {
         return sqlite3_value_type(value) == SQLITE_TEXT && !isNumberLiteral(value);
     };
@@ -983,7 +977,29 @@ void compareFunction(sqlite3_context *context, int, sqlite3_value **argv)
     const std::optional<double> q = valueNumber(b);
     if (p && q)
         return order(*p, *q);
-    sqlite3_result_int(context, p ? -1 : (q ? 1 : 0));
+    return p ? -1 : (q ? 1 : 0);
+}
+
+// access_cmp(a, b): -1, 0 or 1 as a is less than, equal to or greater than b, Null if either is;
+// the translation compares with it wherever a side holds Currency.
+void compareFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(context);
+    sqlite3_result_int(context, compareValues(argv[0], argv[1]));
+}
+
+// access_between(x, a, b): x Between a And b compared as access_cmp compares, the bounds in
+// either order, as Access takes them; Null if any is.
+void betweenFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]) || isNull(argv[1]) || isNull(argv[2]))
+        return sqlite3_result_null(context);
+    const bool swapped = compareValues(argv[1], argv[2]) > 0;
+    sqlite3_value *low = swapped ? argv[2] : argv[1];
+    sqlite3_value *high = swapped ? argv[1] : argv[2];
+    sqlite3_result_int(context,
+                       compareValues(argv[0], low) >= 0 && compareValues(argv[0], high) <= 0);
 }
 
 // Sum as SQLite sums (whole numbers stay whole and overflow is an error, a Null adds nothing,
@@ -1912,6 +1928,7 @@ const FunctionEntry functions[] = {
     {"access_cur", 2, currencyFunction, true},
     {"access_cmp", 2, compareFunction, true},
     {"access_num", 1, numberLiteralFunction, true},
+    {"access_between", 3, betweenFunction, true},
     {"access_date", 1, dateLiteralFunction, true},
     {"access_xor", -1, xorFunction, true},
     {"access_eqv", 2, eqvFunction, true},

@@ -1056,19 +1056,57 @@ QString Translator::renderItems(const QList<Item> &items)
                 u"Пропущено значение рядом с оператором в выражении «%1»"_s.arg(plainText(run)));
         return run.first().space + built.value_or(QString());
     };
+    const auto holdsCurrency = [](const QList<Item> &side) {
+        return std::any_of(side.cbegin(), side.cend(),
+                           [](const Item &item) { return item.isCurrency || item.holdsCurrency; });
+    };
+    // A side of a comparison with Currency: a number written out goes as its digits
+    // (access_num), which a double would round.
+    const auto operand = [&renderRun](const QList<Item> &side) {
+        QString sign;
+        qsizetype at = 0;
+        while (at < side.size() && side.at(at).kind == Item::Operator
+               && (side.at(at).op == u"-"_s || side.at(at).op == u"+"_s)) {
+            sign += side.at(at).op;
+            ++at;
+        }
+        if (at + 1 == side.size() && side.at(at).isNumber && sign.size() <= 1
+            && side.at(at).plain.front().isDigit()) {
+            return u"access_num("_s + sqlString(sign + side.at(at).plain) + u')';
+        }
+        return renderRun(side).trimmed();
+    };
     QString text;
+    // The run rendered last: where its text starts and the boundary after it.
+    qsizetype lastRunText = -1;
+    qsizetype lastRunEnd = -1;
+    QList<Item> lastRun;
     qsizetype i = 0;
     while (i < items.size()) {
         if (items.at(i).kind == Item::Boundary) {
             const Item &boundary = items.at(i);
+            const qsizetype at = i;
             text += boundary.space + boundary.text;
             ++i;
             // Access swaps the bounds of Between when the first is the greater.
             if (boundary.word == u"BETWEEN"_s) {
                 const qsizetype lowEnd = runEnd(i);
                 const qsizetype highEnd = lowEnd + 1 < items.size() ? runEnd(lowEnd + 1) : lowEnd;
+                const bool negated = lastRunEnd == at - 1 && items.at(at - 1).word == u"NOT"_s;
+                const bool tested = lastRunEnd == at || negated;
                 if (lowEnd > i && lowEnd < items.size() && items.at(lowEnd).word == u"AND"_s
-                    && highEnd > lowEnd + 1) {
+                    && highEnd > lowEnd + 1 && tested
+                    && (holdsCurrency(lastRun) || holdsCurrency(items.mid(i, lowEnd - i))
+                        || holdsCurrency(items.mid(lowEnd + 1, highEnd - lowEnd - 1)))) {
+                    // With Currency, the value and both bounds compare exactly.
+                    text.truncate(lastRunText);
+                    text += lastRun.first().space + (negated ? u"NOT "_s : QString())
+                        + u"access_between(%1, %2, %3)"_s.arg(
+                            operand(lastRun), operand(items.mid(i, lowEnd - i)),
+                            operand(items.mid(lowEnd + 1, highEnd - lowEnd - 1)));
+                    i = highEnd;
+                } else if (lowEnd > i && lowEnd < items.size() && items.at(lowEnd).word == u"AND"_s
+                           && highEnd > lowEnd + 1) {
                     const QString low = renderRun(items.mid(i, lowEnd - i)).trimmed();
                     const QString high
                         = renderRun(items.mid(lowEnd + 1, highEnd - lowEnd - 1)).trimmed();
@@ -1160,25 +1198,6 @@ QString Translator::renderItems(const QList<Item> &items)
         if (end + 1 < items.size() && comparisons.contains(items.at(end).word)) {
             const qsizetype rightEnd = runEnd(end + 1);
             const QList<Item> right = items.mid(end + 1, rightEnd - end - 1);
-            const auto holdsCurrency = [](const QList<Item> &side) {
-                return std::any_of(side.cbegin(), side.cend(), [](const Item &item) {
-                    return item.isCurrency || item.holdsCurrency;
-                });
-            };
-            const auto operand = [&renderRun](const QList<Item> &side) {
-                QString sign;
-                qsizetype at = 0;
-                while (at < side.size() && side.at(at).kind == Item::Operator
-                       && (side.at(at).op == u"-"_s || side.at(at).op == u"+"_s)) {
-                    sign += side.at(at).op;
-                    ++at;
-                }
-                if (at + 1 == side.size() && side.at(at).isNumber && sign.size() <= 1
-                    && side.at(at).plain.front().isDigit()) {
-                    return u"access_num("_s + sqlString(sign + side.at(at).plain) + u')';
-                }
-                return renderRun(side).trimmed();
-            };
             if (!right.isEmpty() && (holdsCurrency(run) || holdsCurrency(right))
                 && !(rightEnd < items.size() && logical.contains(items.at(rightEnd).word))) {
                 const QString &word = items.at(end).word;
@@ -1189,6 +1208,9 @@ QString Translator::renderItems(const QList<Item> &items)
                 continue;
             }
         }
+        lastRunText = text.size();
+        lastRunEnd = end;
+        lastRun = run;
         text += renderRun(run);
         i = end;
     }
