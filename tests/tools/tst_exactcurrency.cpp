@@ -194,6 +194,14 @@ void TestExactCurrency::sumsAndProducts_data()
     QTest::newRow("Not Between with the bounds reversed")
         << u"SELECT Фамилия FROM Стипендии WHERE Сумма NOT BETWEEN 1E+12 AND 922337203685.4776"_s
         << u"Колымова;Пасторен;Гловина;Ёлкина;Абрамова"_s;
+    QTest::newRow("In a list of digits")
+        << u"SELECT Фамилия FROM Стипендии WHERE Сумма IN (922337203685.4776, -0.0001, Null) "
+           "OR Сумма * 2 In (1844674407370.955)"_s
+        << u"Гловина;Ёлкина"_s;
+    QTest::newRow("Not In")
+        << u"SELECT Фамилия FROM Стипендии WHERE Сумма NOT IN (922337203685.4776, 2350.75, "
+           "+0.2, 1.1)"_s
+        << u"Гловина;Ёлкина"_s;
     QTest::newRow("negative amount")
         << u"SELECT Фамилия FROM Стипендии WHERE Сумма = -0.0001 AND Сумма < 0"_s << u"Ёлкина"_s;
     QTest::newRow("through an alias")
@@ -238,6 +246,8 @@ void TestExactCurrency::keptCountTellsCloseAmountsApart_data()
     QTest::newRow("Between") << u"SELECT Count(*) FROM Стипендии WHERE Сумма BETWEEN 0 AND "
                                 "922337203685.4775"_s
                              << u"3"_s;
+    QTest::newRow("In") << u"SELECT Count(*) FROM Стипендии WHERE Сумма IN (922337203685.4775)"_s
+                        << u"0"_s;
     QTest::newRow("summed") << u"SELECT CStr(Sum(Сумма)) FROM Стипендии"_s
                             << u"922337206037,5275"_s;
     // Products far from any double's ten-thousandths carry the difference in their mark.

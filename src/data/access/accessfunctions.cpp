@@ -989,6 +989,19 @@ void compareFunction(sqlite3_context *context, int, sqlite3_value **argv)
     sqlite3_result_int(context, compareValues(argv[0], argv[1]));
 }
 
+// access_in(x, a, b, …): whether x equals one of the values, compared as access_cmp compares;
+// Null if x is, while a Null in the list matches nothing, as in Access.
+void inFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(context);
+    for (int k = 1; k < argc; ++k) {
+        if (!isNull(argv[k]) && compareValues(argv[0], argv[k]) == 0)
+            return sqlite3_result_int(context, 1);
+    }
+    sqlite3_result_int(context, 0);
+}
+
 // access_between(x, a, b): x Between a And b compared as access_cmp compares, the bounds in
 // either order, as Access takes them; Null if any is.
 void betweenFunction(sqlite3_context *context, int, sqlite3_value **argv)
@@ -1929,6 +1942,7 @@ const FunctionEntry functions[] = {
     {"access_cmp", 2, compareFunction, true},
     {"access_num", 1, numberLiteralFunction, true},
     {"access_between", 3, betweenFunction, true},
+    {"access_in", -1, inFunction, true},
     {"access_date", 1, dateLiteralFunction, true},
     {"access_xor", -1, xorFunction, true},
     {"access_eqv", 2, eqvFunction, true},

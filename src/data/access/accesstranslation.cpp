@@ -361,6 +361,8 @@ struct Item
     bool holdsCurrency = false; // Value: a call or a group that names a Currency column
     bool isDate = false; // Value: a #date# literal
     bool isTruth = false; // Value: a group holding a comparison
+    bool isList = false; // Value: the list after IN, its elements also rendered one by one
+    QStringList elements;
     QString word; // Boundary: the keyword in capitals, or the operator
 };
 
@@ -825,6 +827,38 @@ QList<Item> Translator::items(const QList<Node> &nodes, Clause clause)
             }
             keep();
             item.text = renderGroup(list, clause);
+            // Each element on its own too, for a list that Currency is looked up in: a number
+            // written out as its digits.
+            item.isList = true;
+            item.holdsCurrency = mentionsCurrency(list.children);
+            element.clear();
+            const auto addElement = [&]() {
+                QList<Node> parts;
+                for (const Node &part : std::as_const(element)) {
+                    if (part.kind != TokenKind::Space)
+                        parts.append(part);
+                }
+                const bool signedNumber = parts.size() == 2
+                    && parts.first().kind == TokenKind::Operator
+                    && (parts.first().text == u"-"_s || parts.first().text == u"+"_s);
+                if ((parts.size() == 1 || signedNumber) && parts.last().kind == TokenKind::Number
+                    && parts.last().text.front().isDigit()) {
+                    item.elements.append(u"access_num("_s
+                                         + sqlString((signedNumber ? parts.first().text : QString())
+                                                     + parts.last().text)
+                                         + u')');
+                } else if (!parts.isEmpty()) {
+                    item.elements.append(renderItems(items(element, clause)).trimmed());
+                }
+                element.clear();
+            };
+            for (const Node &child : std::as_const(list.children)) {
+                if (child.kind == TokenKind::Operator && child.text == u","_s)
+                    addElement();
+                else
+                    element.append(child);
+            }
+            addElement();
         } else if (node.isGroup()) {
             item.kind = Item::Value;
             item.holdsCurrency = clause != Clause::From && mentionsCurrency(node.children);
@@ -1088,6 +1122,21 @@ QString Translator::renderItems(const QList<Item> &items)
             const qsizetype at = i;
             text += boundary.space + boundary.text;
             ++i;
+            // A value looked up in a list with Currency on either side compares exactly too.
+            if (boundary.word == u"IN"_s && i < items.size() && items.at(i).isList) {
+                const bool negated = lastRunEnd == at - 1 && items.at(at - 1).word == u"NOT"_s;
+                const Item &list = items.at(i);
+                if ((lastRunEnd == at || negated) && list.elements.size() < 120
+                    && (holdsCurrency(lastRun) || list.holdsCurrency)) {
+                    text.truncate(lastRunText);
+                    text += lastRun.first().space + (negated ? u"NOT "_s : QString())
+                        + u"access_in("_s + operand(lastRun)
+                        + (list.elements.isEmpty() ? QString() : u", "_s)
+                        + list.elements.join(u", "_s) + u')';
+                    ++i;
+                    continue;
+                }
+            }
             // Access swaps the bounds of Between when the first is the greater.
             if (boundary.word == u"BETWEEN"_s) {
                 const qsizetype lowEnd = runEnd(i);
