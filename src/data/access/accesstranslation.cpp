@@ -361,8 +361,9 @@ struct Item
     bool holdsCurrency = false; // Value: a call or a group that names a Currency column
     bool isDate = false; // Value: a #date# literal
     bool isTruth = false; // Value: a group holding a comparison
-    bool isList = false; // Value: the list after IN, its elements also rendered one by one
-    QStringList elements;
+    bool isList = false; // Value: the list after IN
+    QList<QList<Node>> elements; // its elements, for rendering one by one
+    Clause clause = Clause::Other; // the clause the list is in
     QString word; // Boundary: the keyword in capitals, or the operator
 };
 
@@ -827,38 +828,19 @@ QList<Item> Translator::items(const QList<Node> &nodes, Clause clause)
             }
             keep();
             item.text = renderGroup(list, clause);
-            // Each element on its own too, for a list that Currency is looked up in: a number
-            // written out as its digits.
+            // Its elements, should Currency be looked up in it.
             item.isList = true;
+            item.clause = clause;
             item.holdsCurrency = mentionsCurrency(list.children);
-            element.clear();
-            const auto addElement = [&]() {
-                QList<Node> parts;
-                for (const Node &part : std::as_const(element)) {
-                    if (part.kind != TokenKind::Space)
-                        parts.append(part);
-                }
-                const bool signedNumber = parts.size() == 2
-                    && parts.first().kind == TokenKind::Operator
-                    && (parts.first().text == u"-"_s || parts.first().text == u"+"_s);
-                if ((parts.size() == 1 || signedNumber) && parts.last().kind == TokenKind::Number
-                    && parts.last().text.front().isDigit()) {
-                    item.elements.append(u"access_num("_s
-                                         + sqlString((signedNumber ? parts.first().text : QString())
-                                                     + parts.last().text)
-                                         + u')');
-                } else if (!parts.isEmpty()) {
-                    item.elements.append(renderItems(items(element, clause)).trimmed());
-                }
-                element.clear();
-            };
+            item.elements.append(QList<Node>());
             for (const Node &child : std::as_const(list.children)) {
                 if (child.kind == TokenKind::Operator && child.text == u","_s)
-                    addElement();
+                    item.elements.append(QList<Node>());
                 else
-                    element.append(child);
+                    item.elements.last().append(child);
             }
-            addElement();
+            if (item.elements.size() == 1 && item.elements.first().isEmpty())
+                item.elements.clear();
         } else if (node.isGroup()) {
             item.kind = Item::Value;
             item.holdsCurrency = clause != Clause::From && mentionsCurrency(node.children);
@@ -1128,11 +1110,12 @@ QString Translator::renderItems(const QList<Item> &items)
                 const Item &list = items.at(i);
                 if ((lastRunEnd == at || negated) && list.elements.size() < 120
                     && (holdsCurrency(lastRun) || list.holdsCurrency)) {
+                    QStringList arguments{operand(lastRun)};
+                    for (const QList<Node> &element : list.elements)
+                        arguments.append(operand(this->items(element, list.clause)));
                     text.truncate(lastRunText);
                     text += lastRun.first().space + (negated ? u"NOT "_s : QString())
-                        + u"access_in("_s + operand(lastRun)
-                        + (list.elements.isEmpty() ? QString() : u", "_s)
-                        + list.elements.join(u", "_s) + u')';
+                        + u"access_in("_s + arguments.join(u", "_s) + u')';
                     ++i;
                     continue;
                 }
