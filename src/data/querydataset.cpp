@@ -309,7 +309,7 @@ Status QueryDataset::open()
     ReadGuard guard(db, readMonitor(), memoryLimit());
 
     const QString typed = sql();
-    const Result<QSet<QString>> currency = currencyColumns(db);
+    const Result<CurrencyColumns> currency = currencyColumns(db);
     if (!currency)
         return currency.error();
     Result<QString> translated = translateAccessSql(typed, *currency);

@@ -73,31 +73,10 @@ QString value(sqlite3 *db, const QString &sql)
     return result;
 }
 
-// The fixture with a table altered after rows were written. Its largest Currency amount has more
-// than the 15 digits the import keeps exactly, so the import refuses the whole file; the copy
-// made here stores 1234.5678 in its place (the same 8-byte count of ten-thousandths).
-QString alteredFixture(const QString &directory)
+// The fixture with a table altered after rows were written, and a table of Currency amounts.
+QString alteredFixture()
 {
-    QFile file(qEnvironmentVariable("G305_FIXTURES") + u"/group-jet4-altered.mdb"_s);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray bytes = file.readAll();
-    const auto raw = [](qint64 count) {
-        QByteArray le(8, 0);
-        for (int i = 0; i < 8; ++i)
-            le[i] = char(quint64(count) >> (8 * i) & 0xff);
-        return le;
-    };
-    const QByteArray largest = raw(9223372036854775);
-    const qsizetype at = bytes.indexOf(largest);
-    if (at < 0 || bytes.indexOf(largest, at + 1) >= 0)
-        return {};
-    bytes.replace(at, 8, raw(12345678));
-    const QString path = directory + u"/изменённая.mdb"_s;
-    QFile copy(path);
-    if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size())
-        return {};
-    return path;
+    return qEnvironmentVariable("G305_FIXTURES") + u"/group-jet4-altered.mdb"_s;
 }
 
 QStringList entries(const QString &directory)
@@ -138,7 +117,7 @@ private Q_SLOTS:
     void readOnlyFolderSaysSo();
     void alteredTableKeepsEachRowsLayout_data();
     void alteredTableKeepsEachRowsLayout();
-    void currencyBeyondExactDigitsIsRefused();
+    void currencyBeyondExactDigitsKeepsItsCount();
     void libraryNotesGoWithTheProgress();
     void fieldsLeftOutAreNamed_data();
     void fieldsLeftOutAreNamed();
@@ -570,8 +549,8 @@ void TestImport::alteredTableKeepsEachRowsLayout_data()
         << u"text:Телефон TEXT(20), Год INTEGER"_s;
     QTest::newRow("other table")
         << u"SELECT group_concat(Фамилия || ' ' || ifnull(Сумма, 'NULL'), ';') FROM Стипендии"_s
-        << u"text:Колымова 2350.75;Пасторен 0.2;Гловина 1234.5678;Ёлкина -0.0001;Абрамова 1.1;"
-           "Семёнова NULL"_s;
+        << u"text:Колымова 2350.75;Пасторен 0.2;Гловина 922337203685.478;Ёлкина -0.0001;"
+           "Абрамова 1.1;Семёнова NULL"_s;
 }
 
 void TestImport::alteredTableKeepsEachRowsLayout()
@@ -579,10 +558,8 @@ void TestImport::alteredTableKeepsEachRowsLayout()
     QFETCH(QString, sql);
     QFETCH(QString, stored);
     QTemporaryDir dir;
-    const QString source = alteredFixture(dir.path());
-    QVERIFY(!source.isEmpty());
     const QString target = dir.filePath(u"305.mdb"_s);
-    const Run run = import({source, target});
+    const Run run = import({alteredFixture(), target});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QVERIFY2(run.out.contains(u"  Список мальчиков: 6 столбцов, 5 строк\n"_s), qPrintable(run.out));
     sqlite3 *raw = nullptr;
@@ -593,17 +570,50 @@ void TestImport::alteredTableKeepsEachRowsLayout()
     QCOMPARE(value(raw, sql), stored);
 }
 
-// Rounding a sum of money would change it unnoticed: the whole import stops instead.
-void TestImport::currencyBeyondExactDigitsIsRefused()
+// 922337203685.4775 has more digits than a double keeps: the column holds the nearest double,
+// which any tool reads, and the exact count of ten-thousandths is kept beside it, keyed by the
+// table, the column and the rowid, out of the table's own columns.
+void TestImport::currencyBeyondExactDigitsKeepsItsCount()
 {
     QTemporaryDir dir;
-    const Run run = import({qEnvironmentVariable("G305_FIXTURES") + u"/group-jet4-altered.mdb"_s,
-                            dir.filePath(u"305.mdb"_s)});
-    QCOMPARE(run.exitCode, 2);
-    QVERIFY2(
-        run.err.contains(u"«Сумма»: число 922337203685.4775 нельзя сохранить без округления"_s),
-        qPrintable(run.err));
-    QVERIFY(entries(dir.path()).isEmpty());
+    const QString target = dir.filePath(u"305.mdb"_s);
+    const Run run = import({alteredFixture(), target});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    sqlite3 *raw = nullptr;
+    QCOMPARE(
+        sqlite3_open_v2(QFile::encodeName(target).constData(), &raw, SQLITE_OPEN_READONLY, nullptr),
+        SQLITE_OK);
+    Connection db(raw);
+    // 922337203685.4775390625 is that double written out in full.
+    QCOMPARE(value(raw,
+                   u"SELECT typeof(Сумма) || ' ' || (Сумма = 922337203685.4775390625) "
+                   "FROM Стипендии WHERE Фамилия = 'Гловина'"_s),
+             u"text:real 1"_s);
+    QCOMPARE(value(raw,
+                   u"SELECT group_concat(table_name || ' ' || column_name || ' ' || "
+                   "ten_thousandths, ';') FROM group305_exact_currency AS e "
+                   "JOIN Стипендии AS s ON s.rowid = e.row_id WHERE s.Фамилия = 'Гловина'"_s),
+             u"text:Стипендии Сумма 9223372036854775"_s);
+    // Only the amount a double cannot hold has a count.
+    QCOMPARE(value(raw, u"SELECT count(*) FROM group305_exact_currency"_s), u"integer:1"_s);
+    QCOMPARE(value(raw, u"SELECT group_concat(name, ',') FROM pragma_table_info('Стипендии')"_s),
+             u"text:Код,Фамилия,Сумма,Назначена"_s);
+    QCOMPARE(value(raw,
+                   u"SELECT count(*) FROM sqlite_schema WHERE type = 'trigger' "
+                   "AND tbl_name = 'Стипендии'"_s),
+             u"integer:4"_s);
+    // A file without such amounts gets neither the table nor triggers.
+    const QString plain = dir.filePath(u"group.mdb"_s);
+    QCOMPARE(import({fixture(), plain}).exitCode, 0);
+    QCOMPARE(
+        sqlite3_open_v2(QFile::encodeName(plain).constData(), &raw, SQLITE_OPEN_READONLY, nullptr),
+        SQLITE_OK);
+    Connection other(raw);
+    QCOMPARE(value(raw,
+                   u"SELECT count(*) FROM sqlite_schema WHERE name LIKE 'group305%' "
+                   "OR type = 'trigger'"_s),
+             u"integer:0"_s);
 }
 
 // The key of table «305» names a column the table does not have: the library says so in English

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "accessreader.h"
 
+#include "data/access/exactcurrency.h"
+
 // glib's header first: mdbtools.h uses its types but leaves the C++ linkage to us.
 #include <QByteArray>
 #include <QDate>
@@ -15,6 +17,7 @@
 #include <glib.h>
 #include <mdbtools.h>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -319,6 +322,8 @@ private:
     QStringDecoder *m_jet3Decoder;
     const LibraryMessages &m_messages;
     QString m_tooLong; // a Decimal value just read that has more digits than can be kept exactly
+    // the count of a Currency value just read whose double is not the amount itself
+    std::optional<qint64> m_exactCount;
 };
 
 QString TableReader::decodeText(const unsigned char *bytes, qsizetype size) const
@@ -526,7 +531,14 @@ Result<QVariant> TableReader::value(const MdbColumn *column, const AccessColumn 
         const quint64 magnitude = negative ? 0 - quint64(raw) : quint64(raw);
         const QByteArray digits = (negative ? "-" : "") + QByteArray::number(magnitude / 10000)
             + "." + QByteArray::number(magnitude % 10000).rightJustified(4, '0');
-        return exactDecimal(digits, where);
+        bool tooLong = false;
+        Result<QVariant> exact = exactDecimal(digits, where, &tooLong);
+        if (!tooLong)
+            return exact;
+        // More digits than a REAL keeps: the column gets the nearest double, and the exact count
+        // is kept beside it.
+        m_exactCount = raw;
+        return QVariant(ExactCurrency::nearestDouble(raw));
     }
     case ColumnKind::Decimal: {
         if (Status s = needs(17); !s)
@@ -696,6 +708,10 @@ Result<AccessTable> TableReader::read(MdbCatalogEntry *entry)
                                    u"строка %1: %2"_s.arg(table.rows.size() + 1).arg(m_tooLong));
                 m_tooLong.clear();
             }
+            if (m_exactCount) {
+                table.exactAmounts.append({table.rows.size(), to, *m_exactCount});
+                m_exactCount.reset();
+            }
             row[to] = *value;
         }
         table.rows.append(row);
@@ -720,6 +736,10 @@ Result<AccessTable> TableReader::read(MdbCatalogEntry *entry)
         for (int &key : table.primaryKey) {
             if (key > it.key())
                 --key;
+        }
+        for (AccessTable::ExactAmount &amount : table.exactAmounts) {
+            if (amount.column > it.key())
+                --amount.column;
         }
     }
     for (int c = 0; c < table.columns.size(); ++c) {

@@ -45,6 +45,15 @@ struct AccessTable
     QList<int> primaryKey; // column indexes, in key order
     bool keyUnread = false; // the table has indexes the library could not read
     QList<QList<QVariant>> rows;
+    // A Currency amount with more digits than a REAL keeps: its row holds the double nearest to
+    // it, and this the exact count of ten-thousandths.
+    struct ExactAmount
+    {
+        qsizetype row;
+        int column;
+        qint64 tenThousandths;
+    };
+    QList<ExactAmount> exactAmounts;
     QStringList leftOut; // fields of the file not brought over, with the reason
 };
 

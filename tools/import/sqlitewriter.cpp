@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sqlitewriter.h"
 
+#include "data/access/exactcurrency.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -177,6 +179,95 @@ Status bind(sqlite3_stmt *statement, int index, const QVariant &value)
     return Status::success();
 }
 
+// A text literal for SQL: quotes doubled.
+QString literal(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(u'\'', u"''"_s);
+    return u'\'' + escaped + u'\'';
+}
+
+// The exact counts of the amounts a REAL cannot hold, keyed by table, column and rowid, and the
+// triggers that drop a count as soon as its row or its amount is written again by anyone, so a
+// count never outlives the amount it was kept for: a new row on a rowid (INSERT OR REPLACE
+// deletes the old row without its delete trigger), a deleted row, a row given another rowid,
+// and any UPDATE that sets the column, even to the same double.
+Status writeExactAmounts(sqlite3 *db, const AccessTable &table, const QList<qint64> &rowids)
+{
+    const QString side = QString::fromLatin1(ExactCurrency::table);
+    QStringList folded;
+    for (const AccessColumn &column : table.columns)
+        folded.append(column.name.toCaseFolded());
+    const std::optional<QString> rowid = ExactCurrency::rowidName(folded);
+    if (!rowid)
+        return makeError(u"в таблице есть поля rowid, _rowid_ и oid, поэтому точные денежные "
+                         u"суммы сохранить нельзя. Переименуйте одно из этих полей в Access."_s);
+    if (Status created = execute(db,
+                                 u"CREATE TABLE IF NOT EXISTS %1 (\n"
+                                 u"    table_name TEXT NOT NULL,\n"
+                                 u"    column_name TEXT NOT NULL,\n"
+                                 u"    row_id INTEGER NOT NULL,\n"
+                                 u"    ten_thousandths INTEGER NOT NULL,\n"
+                                 u"    PRIMARY KEY (table_name, column_name, row_id)\n"
+                                 u") WITHOUT ROWID"_s.arg(side));
+        !created) {
+        return created;
+    }
+    const QByteArray sql = u"INSERT INTO %1 VALUES (?, ?, ?, ?)"_s.arg(side).toUtf8();
+    sqlite3_stmt *raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &raw, nullptr) != SQLITE_OK)
+        return makeError(engineMessage(db));
+    Statement insert(raw);
+    QList<int> columns;
+    for (const AccessTable::ExactAmount &amount : table.exactAmounts) {
+        if (!columns.contains(amount.column))
+            columns.append(amount.column);
+        sqlite3_reset(insert.get());
+        const QString &column = table.columns.at(amount.column).name;
+        if (Status bound = bind(insert.get(), 1, table.name); !bound)
+            return bound;
+        if (Status bound = bind(insert.get(), 2, column); !bound)
+            return bound;
+        if (Status bound = bind(insert.get(), 3, QVariant(qlonglong(rowids.at(amount.row))));
+            !bound) {
+            return bound;
+        }
+        if (Status bound = bind(insert.get(), 4, QVariant(qlonglong(amount.tenThousandths)));
+            !bound) {
+            return bound;
+        }
+        if (sqlite3_step(insert.get()) != SQLITE_DONE)
+            return makeError(engineMessage(db));
+    }
+
+    const QString where = u"DELETE FROM %1 WHERE table_name = %2"_s.arg(side, literal(table.name));
+    const QString on = identifier(table.name);
+    const auto trigger = [&](const QString &what) {
+        return identifier(u"%1: %2 %3"_s.arg(side, what, table.name));
+    };
+    QStringList statements{
+        u"CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 AND row_id = NEW.%4; END"_s.arg(
+            trigger(u"insert into"_s), on, where, *rowid),
+        u"CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3 AND row_id = OLD.%4; END"_s.arg(
+            trigger(u"delete from"_s), on, where, *rowid),
+        u"CREATE TRIGGER %1 AFTER UPDATE ON %2 WHEN OLD.%4 IS NOT NEW.%4 BEGIN %3 AND row_id IN "
+        u"(OLD.%4, NEW.%4); END"_s.arg(trigger(u"renumber"_s), on, where, *rowid),
+    };
+    for (int column : std::as_const(columns)) {
+        const QString &name = table.columns.at(column).name;
+        statements.append(
+            u"CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 BEGIN %4 AND column_name = %5 AND "
+            u"row_id IN (OLD.%6, NEW.%6); END"_s.arg(
+                identifier(u"%1: update %2.%3"_s.arg(side, table.name, name)), identifier(name), on,
+                where, literal(name), *rowid));
+    }
+    for (const QString &statement : std::as_const(statements)) {
+        if (Status created = execute(db, statement); !created)
+            return created;
+    }
+    return Status::success();
+}
+
 Status writeTable(sqlite3 *db, const AccessTable &table)
 {
     if (table.name.startsWith(u"sqlite_"_s, Qt::CaseInsensitive))
@@ -198,6 +289,7 @@ Status writeTable(sqlite3 *db, const AccessTable &table)
     if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &raw, nullptr) != SQLITE_OK)
         return makeError(u"Таблица %1: %2"_s.arg(quoted(table.name), engineMessage(db)));
     Statement insert(raw);
+    QList<qint64> rowids; // only where exact amounts are kept beside the rows
     for (qsizetype r = 0; r < table.rows.size(); ++r) {
         const QList<QVariant> &row = table.rows.at(r);
         sqlite3_reset(insert.get());
@@ -209,7 +301,13 @@ Status writeTable(sqlite3 *db, const AccessTable &table)
             return makeError(u"Таблица %1, строка %2: %3"_s.arg(
                 quoted(table.name), QString::number(r + 1), engineMessage(db)));
         }
+        if (!table.exactAmounts.isEmpty())
+            rowids.append(sqlite3_last_insert_rowid(db));
     }
+    if (table.exactAmounts.isEmpty())
+        return Status::success();
+    if (Status kept = writeExactAmounts(db, table, rowids); !kept)
+        return makeError(u"Таблица %1: %2"_s.arg(quoted(table.name), kept.errorMessage()));
     return Status::success();
 }
 

@@ -2,6 +2,7 @@
 #include "data/access/accessdialect.h"
 
 #include "data/access/accessdialectinternal.h"
+#include "data/access/exactcurrency.h"
 
 #include <memory>
 #include <sqlite3.h>
@@ -37,7 +38,23 @@ Status installAccessDialect(sqlite3 *db)
     return Status::success();
 }
 
-Result<QSet<QString>> currencyColumns(sqlite3 *db)
+namespace {
+
+struct Finalizer
+{
+    void operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, Finalizer>;
+
+QString columnText(sqlite3_stmt *statement, int column)
+{
+    return QString::fromUtf8(
+        reinterpret_cast<const char *>(sqlite3_column_text(statement, column)));
+}
+
+} // namespace
+
+Result<CurrencyColumns> currencyColumns(sqlite3 *db)
 {
     if (!db)
         return makeError(u"Нет соединения с базой данных"_s);
@@ -46,17 +63,58 @@ Result<QSet<QString>> currencyColumns(sqlite3 *db)
     sqlite3_stmt *raw = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK)
         return makeError(QString::fromUtf8(sqlite3_errmsg(db)));
-    std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(raw, sqlite3_finalize);
+    Statement statement(raw);
     QSet<QString> currency;
     QSet<QString> other;
     int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW)
+        (sqlite3_column_int(raw, 1) ? currency : other).insert(columnText(raw, 0).toCaseFolded());
+    if (rc != SQLITE_DONE)
+        return makeError(QString::fromUtf8(sqlite3_errmsg(db)));
+    CurrencyColumns columns(currency.subtract(other));
+
+    // The exact counts, for the tables and Currency columns that still hold them.
+    const QByteArray exact
+        = "SELECT DISTINCT e.table_name, e.column_name, upper(p.type) = 'CURRENCY' FROM "
+        + QByteArray(ExactCurrency::table)
+        + " AS e JOIN sqlite_schema AS s ON s.type = 'table' AND s.name = e.table_name JOIN "
+          "pragma_table_info(s.name) AS p ON p.name = e.column_name";
+    raw = nullptr;
+    if (sqlite3_prepare_v2(db, exact.constData(), int(exact.size()), &raw, nullptr) != SQLITE_OK)
+        return columns; // a file without exact counts
+    statement.reset(raw);
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-        const QString name
-            = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(raw, 0)))
-                  .toCaseFolded();
-        (sqlite3_column_int(raw, 1) ? currency : other).insert(name);
+        if (!sqlite3_column_int(raw, 2))
+            continue;
+        const QString table = columnText(raw, 0);
+        const QString column = columnText(raw, 1);
+        CurrencyColumns::ExactTable &entry = columns.exact[table.toCaseFolded()];
+        entry.name = table;
+        entry.columns.insert(column.toCaseFolded(), column);
     }
     if (rc != SQLITE_DONE)
         return makeError(QString::fromUtf8(sqlite3_errmsg(db)));
-    return currency.subtract(other);
+    for (auto it = columns.exact.begin(); it != columns.exact.end();) {
+        raw = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info(?1)", -1, &raw, nullptr)
+            != SQLITE_OK) {
+            return makeError(QString::fromUtf8(sqlite3_errmsg(db)));
+        }
+        statement.reset(raw);
+        const QByteArray name = it->name.toUtf8();
+        sqlite3_bind_text(raw, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        QStringList names;
+        while ((rc = sqlite3_step(raw)) == SQLITE_ROW)
+            names.append(columnText(raw, 0).toCaseFolded());
+        if (rc != SQLITE_DONE)
+            return makeError(QString::fromUtf8(sqlite3_errmsg(db)));
+        const std::optional<QString> rowid = ExactCurrency::rowidName(names);
+        if (!rowid) {
+            it = columns.exact.erase(it);
+            continue;
+        }
+        it->rowid = *rowid;
+        ++it;
+    }
+    return columns;
 }

@@ -3,6 +3,7 @@
 
 #include "base/result.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -37,13 +38,34 @@ Status installAccessDialect(sqlite3 *connection);
 // ORDER BY, DISTINCT, Min and Max, comparisons shown as values (-1, 0) and Expr1000 names for
 // unnamed expressions. What it cannot translate faithfully is refused with a Russian message.
 //
-// Currency columns (named, case-folded, in currencyColumns) are computed on as Access does: as
-// counts of ten-thousandths, so sums, differences and products with whole numbers are exact.
-Result<QString> translateAccessSql(const QString &sql, const QSet<QString> &currencyColumns = {});
+// What the translation knows of the file's Currency columns.
+struct CurrencyColumns
+{
+    CurrencyColumns() = default;
+    CurrencyColumns(QSet<QString> columnNames) : names(std::move(columnNames)) { }
 
-// The names of the file's Currency columns (declared CURRENCY), case-folded. A name that some
-// other table uses for a column of another type is left out, since a query could mean either.
-Result<QSet<QString>> currencyColumns(sqlite3 *connection);
+    // The names of the columns declared CURRENCY, case-folded. A name that some other table uses
+    // for a column of another type is left out, since a query could mean either.
+    QSet<QString> names;
+
+    // A table with exact counts of ten-thousandths kept beside amounts its doubles cannot hold
+    // (see data/access/exactcurrency.h).
+    struct ExactTable
+    {
+        QString name; // as the file spells it
+        QString rowid; // a name its rowid is read by
+        QHash<QString, QString> columns; // case-folded name → as the file spells it
+    };
+    QHash<QString, ExactTable> exact; // by the table's case-folded name
+};
+
+// Currency columns are computed on as Access does: as counts of ten-thousandths, so sums,
+// differences, products with whole numbers and comparisons are exact; where the file keeps an
+// exact count beside an amount, the count is read with it.
+Result<QString> translateAccessSql(const QString &sql, const CurrencyColumns &currency = {});
+
+// The file's Currency columns and the tables whose exact counts are kept.
+Result<CurrencyColumns> currencyColumns(sqlite3 *connection);
 
 // The same Access SQL for a PostgreSQL server: the statement rewritten into PostgreSQL's SQL with
 // the meaning Access gives it, calling only functions the dialect knows (those of

@@ -23,12 +23,19 @@ constexpr char textCollation[] = "ACCESS_TEXT";
 constexpr char orderCollation[] = "ACCESS_ORDER";
 
 // A date and the seconds since its midnight, as the date functions and #date# literals see it.
-// The subtype that marks a value as Currency while an expression is computed: the value itself
+// The subtypes that mark a value as Currency while an expression is computed: the value itself
 // is the amount (a whole number or the double nearest to it), and the functions that see the
-// mark compute on it as a count of ten-thousandths.
-constexpr unsigned currencySubtype = 'C';
+// mark compute on it as a count of ten-thousandths. A double near a trillion no longer holds
+// every ten-thousandth, so the subtype carries what it lacks: the count is the double times
+// 10000, rounded, plus the subtype less currencySubtype. Where the mark is lost (a column of a
+// subquery), the double still gives the amount to about 0,0001.
+constexpr unsigned currencySubtype = 0xC0;
+constexpr unsigned lowestCurrencySubtype = 0x80;
+constexpr unsigned highestCurrencySubtype = 0xFF;
 // The mark of a #date# literal: a date, not a text, for + * and /.
 constexpr unsigned dateSubtype = 'D';
+// The mark of a number written out in a comparison with Currency, passed on as its digits.
+constexpr unsigned numberSubtype = 'N';
 
 struct Moment
 {

@@ -237,6 +237,23 @@ bool twelveHourMarkers(const QString &format)
     return false;
 }
 
+// Whether a format has AMPM outside quotes and escapes: the 12-hour markers of the regional
+// settings, which for Russian ones have no words for before and after noon.
+bool regionalMarker(const QString &format)
+{
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        if (format.at(i) == u'"') {
+            const qsizetype end = format.indexOf(u'"', i + 1);
+            i = end < 0 ? format.size() : end;
+        } else if (format.at(i) == u'\\') {
+            ++i;
+        } else if (format.mid(i, 4).compare(u"ampm"_s, Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 QString dateFormat(const Moment &moment, const QString &format)
 {
     QString result;
@@ -538,6 +555,11 @@ void formatFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
     }
     const bool custom = !numberFormats.contains(named) && !dateFormats.contains(named);
     const bool textFormat = isTextFormat(format);
+    if (custom && !textFormat && regionalMarker(format)) {
+        return fail(context,
+                    u"Формат «%1» функции Format: AMPM берёт слова из региональных настроек "
+                    u"Windows, которых здесь нет; пишите AM/PM или A/P"_s.arg(format));
+    }
     if (custom && !textFormat && !knownFormatLetters(format, isDateFormat(format))) {
         return fail(context, u"Формат «%1» функции Format не поддерживается"_s.arg(format));
     }

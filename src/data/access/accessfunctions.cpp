@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/access/accessfunctionsinternal.h"
+#include "data/access/exactcurrency.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -421,46 +422,10 @@ void idivFunction(sqlite3_context *context, int, sqlite3_value **argv)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Currency: a 64-bit count of ten-thousandths. The file keeps each amount as the double nearest
-// to it (the import refuses amounts of more than 15 digits), so the count comes back exactly.
+// Currency: a 64-bit count of ten-thousandths (see isCurrency and tenThousandths).
 
 // A product of two counts needs more than 64 bits before it is scaled back.
 __extension__ typedef __int128 WideCount;
-
-// Below this the count of an amount fits a double's 53 bits exactly.
-constexpr double exactCurrencyLimit = 900000000000.0;
-
-bool isCurrency(sqlite3_value *value)
-{
-    return sqlite3_value_subtype(value) == currencySubtype && !isNull(value);
-}
-
-// The count of ten-thousandths of a Currency value or of a whole number; none for anything else
-// or for an amount too large to be exact.
-std::optional<qint64> tenThousandths(sqlite3_value *value)
-{
-    if (sqlite3_value_type(value) == SQLITE_INTEGER) {
-        qint64 count = 0;
-        if (__builtin_mul_overflow(sqlite3_value_int64(value), qint64(10000), &count))
-            return std::nullopt;
-        return count;
-    }
-    if (!isCurrency(value) || sqlite3_value_type(value) != SQLITE_FLOAT)
-        return std::nullopt;
-    const double amount = sqlite3_value_double(value);
-    if (!(std::fabs(amount) < exactCurrencyLimit))
-        return std::nullopt;
-    return qint64(roundHalfEven(amount * 10000.0));
-}
-
-void resultCurrency(sqlite3_context *context, qint64 count)
-{
-    if (count % 10000 == 0)
-        sqlite3_result_int64(context, count / 10000);
-    else
-        sqlite3_result_double(context, double(count) / 10000.0);
-    sqlite3_result_subtype(context, currencySubtype);
-}
 
 // Both counts when one side is Currency and the other Currency or a whole number, the case in
 // which Access keeps the result Currency.
@@ -630,17 +595,28 @@ std::optional<double> arithmeticNumber(sqlite3_value *value)
     return valueNumber(value);
 }
 
-// Marks a column's value as Currency.
-void currencyFunction(sqlite3_context *context, int, sqlite3_value **argv)
+// Reads a Currency column's amount: access_cur(column) or access_cur(column, count), where count
+// is the exact count of ten-thousandths the file keeps beside an amount its double cannot hold.
+// Every amount the translation reads from a Currency column comes through here. The count is
+// taken only while it still rounds to the double in the column: once another tool has written
+// the amount, the column's own value wins.
+void currencyFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
     if (isNull(argv[0]))
         return sqlite3_result_null(context);
+    if (argc == 2 && sqlite3_value_type(argv[0]) == SQLITE_FLOAT
+        && sqlite3_value_type(argv[1]) == SQLITE_INTEGER) {
+        const qint64 count = sqlite3_value_int64(argv[1]);
+        if (ExactCurrency::nearestDouble(count) == sqlite3_value_double(argv[0]))
+            return resultCurrency(context, count);
+    }
     const std::optional<double> amount = valueNumber(argv[0]);
     if (!amount)
         return failType(context, "Currency");
-    if (!(std::fabs(*amount) < exactCurrencyLimit))
+    const std::optional<qint64> count = nearestCount(*amount);
+    if (!count)
         return sqlite3_result_value(context, argv[0]);
-    resultCurrency(context, qint64(roundHalfEven(*amount * 10000.0)));
+    resultCurrency(context, *count);
 }
 
 // A value while + and - are worked out from the left, so a long chain needs no nested calls.
@@ -651,13 +627,18 @@ struct Operand
     double real = 0;
     QString text;
     bool currency = false;
+    qint64 count = 0; // Currency: the count of ten-thousandths
     bool date = false; // a #date# literal
 };
 
 Operand operandOf(sqlite3_value *value)
 {
     Operand operand;
-    operand.currency = isCurrency(value);
+    if (isCurrency(value)) {
+        const std::optional<qint64> count = tenThousandths(value);
+        operand.currency = count.has_value();
+        operand.count = count.value_or(0);
+    }
     operand.date = sqlite3_value_subtype(value) == dateSubtype;
     switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
@@ -716,10 +697,9 @@ std::optional<qint64> operandCount(const Operand &operand)
             return std::nullopt;
         return count;
     }
-    if (operand.kind != Operand::Real || !operand.currency
-        || !(std::fabs(operand.real) < exactCurrencyLimit))
+    if (!operand.currency)
         return std::nullopt;
-    return qint64(roundHalfEven(operand.real * 10000.0));
+    return operand.count;
 }
 
 Operand numberOperand(double value)
@@ -746,6 +726,7 @@ Operand currencyOperand(qint64 count)
         operand.real = double(count) / 10000.0;
     }
     operand.currency = true;
+    operand.count = count;
     return operand;
 }
 
@@ -831,6 +812,8 @@ std::optional<Operand> addOperands(const Operand &a, const Operand &b, bool subt
 
 void resultOperand(sqlite3_context *context, const Operand &operand)
 {
+    if (operand.currency && operand.kind != Operand::Null)
+        return resultCurrency(context, operand.count);
     switch (operand.kind) {
     case Operand::Null:
         return sqlite3_result_null(context);
@@ -843,8 +826,6 @@ void resultOperand(sqlite3_context *context, const Operand &operand)
     case Operand::Text:
         return resultText(context, operand.text);
     }
-    if (operand.currency)
-        sqlite3_result_subtype(context, currencySubtype);
 }
 
 void addFunction(sqlite3_context *context, int, sqlite3_value **argv)
@@ -922,6 +903,116 @@ void multiplyFunction(sqlite3_context *context, int, sqlite3_value **argv)
             return sqlite3_result_int64(context, result);
     }
     resultNumber(context, *x * *y);
+}
+
+// access_num('922337206037.5273'): a number written out, kept as its digits (whose double would
+// have lost the last one) and marked as a number for access_cmp.
+void numberLiteralFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    sqlite3_result_value(context, argv[0]);
+    sqlite3_result_subtype(context, numberSubtype);
+}
+
+bool isNumberLiteral(sqlite3_value *value)
+{
+    return sqlite3_value_type(value) == SQLITE_TEXT
+        && sqlite3_value_subtype(value) == numberSubtype;
+}
+
+// The exact count of a value compared with a Currency amount: an amount's or a whole number's,
+// or that of a number written out (access_num) with at most four decimals.
+std::optional<qint64> comparedCount(sqlite3_value *value)
+{
+    if (std::optional<qint64> count = tenThousandths(value))
+        return count;
+    if (!isNumberLiteral(value))
+        return std::nullopt;
+    QString text = valueText(value).trimmed();
+    const bool negative = text.startsWith(u'-');
+    if (negative || text.startsWith(u'+'))
+        text.remove(0, 1);
+    text.replace(u',', u'.');
+    QString whole = text;
+    QString fraction;
+    if (const qsizetype dot = text.indexOf(u'.'); dot >= 0) {
+        whole = text.left(dot);
+        fraction = text.mid(dot + 1);
+    }
+    while (fraction.endsWith(u'0'))
+        fraction.chop(1);
+    if ((whole.isEmpty() && fraction.isEmpty()) || fraction.size() > 4)
+        return std::nullopt;
+    qint64 count = 0;
+    for (const QChar c : whole + fraction.leftJustified(4, u'0')) {
+        if (c < u'0' || c > u'9' || __builtin_mul_overflow(count, qint64(10), &count)
+            || __builtin_add_overflow(count, qint64(c.unicode() - u'0'), &count))
+            return std::nullopt;
+    }
+    return negative ? -count : count;
+}
+
+// How a compares with b, neither Null: -1, 0 or 1. Amounts, whole numbers and numbers written
+// out compare exactly, as counts of ten-thousandths; other numbers, and a text against a number,
+// as doubles, as Access compares Currency with a Double; two texts as texts, as the conditions
+// compare them. A text that is no number comes after the numbers.
+int compareValues(sqlite3_value *a, sqlite3_value *b)
+{
+    const auto order = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
+    const auto isText = [](sqlite3_value *value) {
+        return sqlite3_value_type(value) == SQLITE_TEXT && !isNumberLiteral(value);
+    };
+    if (isText(a) && isText(b)) {
+        const QString first = valueText(a);
+        const QString second = valueText(b);
+        return order(compareText(reinterpret_cast<const char16_t *>(first.utf16()), first.size(),
+                                 reinterpret_cast<const char16_t *>(second.utf16()), second.size(),
+                                 Level::Letter),
+                     0);
+    }
+    const std::optional<qint64> x = comparedCount(a);
+    const std::optional<qint64> y = comparedCount(b);
+    if (x && y)
+        return order(*x, *y);
+    const std::optional<double> p = valueNumber(a);
+    const std::optional<double> q = valueNumber(b);
+    if (p && q)
+        return order(*p, *q);
+    return p ? -1 : (q ? 1 : 0);
+}
+
+// access_cmp(a, b): -1, 0 or 1 as a is less than, equal to or greater than b, Null if either is;
+// the translation compares with it wherever a side holds Currency.
+void compareFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(context);
+    sqlite3_result_int(context, compareValues(argv[0], argv[1]));
+}
+
+// access_in(x, a, b, …): whether x equals one of the values, compared as access_cmp compares;
+// Null if x is, while a Null in the list matches nothing, as in Access.
+void inFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(context);
+    for (int k = 1; k < argc; ++k) {
+        if (!isNull(argv[k]) && compareValues(argv[0], argv[k]) == 0)
+            return sqlite3_result_int(context, 1);
+    }
+    sqlite3_result_int(context, 0);
+}
+
+// access_between(x, a, b): x Between a And b compared as access_cmp compares, the bounds in
+// either order, as Access takes them; Null if any is.
+void betweenFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]) || isNull(argv[1]) || isNull(argv[2]))
+        return sqlite3_result_null(context);
+    const bool swapped = compareValues(argv[1], argv[2]) > 0;
+    sqlite3_value *low = swapped ? argv[2] : argv[1];
+    sqlite3_value *high = swapped ? argv[1] : argv[2];
+    sqlite3_result_int(context,
+                       compareValues(argv[0], low) >= 0 && compareValues(argv[0], high) <= 0);
 }
 
 // Sum as SQLite sums (whole numbers stay whole and overflow is an error, a Null adds nothing,
@@ -1483,10 +1574,10 @@ void ccurFunction(sqlite3_context *context, int, sqlite3_value **argv)
         return failType(context, "CCur");
     if (std::fabs(*number) > 922337203685477.0)
         return fail(context, u"Переполнение в функции CCur"_s);
-    const double count = roundHalfEven(*number * 10000.0);
-    if (std::fabs(*number) < exactCurrencyLimit)
-        return resultCurrency(context, qint64(count));
-    resultNumber(context, count / 10000.0);
+    const std::optional<qint64> count = nearestCount(*number);
+    if (!count)
+        return fail(context, u"Переполнение в функции CCur"_s);
+    resultCurrency(context, *count);
 }
 
 // First and Last: the value of the first and of the last record of the group, Null included.
@@ -1847,6 +1938,11 @@ const FunctionEntry functions[] = {
     {"access_mul", 2, multiplyFunction, true},
     {"access_chain", -1, chainFunction, true},
     {"access_cur", 1, currencyFunction, true},
+    {"access_cur", 2, currencyFunction, true},
+    {"access_cmp", 2, compareFunction, true},
+    {"access_num", 1, numberLiteralFunction, true},
+    {"access_between", 3, betweenFunction, true},
+    {"access_in", -1, inFunction, true},
     {"access_date", 1, dateLiteralFunction, true},
     {"access_xor", -1, xorFunction, true},
     {"access_eqv", 2, eqvFunction, true},

@@ -65,6 +65,24 @@ void failType(sqlite3_context *context, const char *function);
 // number, with a decimal point or comma.
 std::optional<double> valueNumber(sqlite3_value *value);
 
+// Currency: a 64-bit count of ten-thousandths, exact in sums, differences and products with
+// whole numbers.
+bool isCurrency(sqlite3_value *value);
+
+// The count of ten-thousandths of a Currency value or of a whole number; none for anything else
+// or for an amount beyond Currency's range.
+std::optional<qint64> tenThousandths(sqlite3_value *value);
+
+// A count as the value of an expression: the amount, marked Currency. An amount whose double
+// lacks more than its mark can carry (fractions of amounts past some 35 trillion) is refused.
+void resultCurrency(sqlite3_context *context, qint64 count);
+
+// The count of ten-thousandths nearest to a double; none past Currency's range.
+std::optional<qint64> nearestCount(double amount);
+
+// A count written as Access writes Currency: "922337203685,4775", "0,2", "12".
+QString currencyText(qint64 count);
+
 // Access rounds half to even (Round(2.5) = 2, CInt(3.5) = 4).
 double roundHalfEven(double value);
 

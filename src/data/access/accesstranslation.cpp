@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/access/accessdialect.h"
 #include "data/access/accessdialectinternal.h"
+#include "data/access/exactcurrency.h"
 #include "data/access/sqllexer.h"
 
 #include <QDate>
@@ -357,8 +358,12 @@ struct Item
     bool isStar = false; // Value: * or t.*
     bool isNumber = false;
     bool isCurrency = false; // Value: a Currency column
+    bool holdsCurrency = false; // Value: a call or a group that names a Currency column
     bool isDate = false; // Value: a #date# literal
     bool isTruth = false; // Value: a group holding a comparison
+    bool isList = false; // Value: the list after IN
+    QList<QList<Node>> elements; // its elements, for rendering one by one
+    Clause clause = Clause::Other; // the clause the list is in
     QString word; // Boundary: the keyword in capitals, or the operator
 };
 
@@ -435,24 +440,38 @@ struct RenderedQuery
     bool hasLimit = false;
 };
 
+// A name as written ([Сумма], `Сумма`, Сумма) without its brackets, case-folded.
+QString foldedName(const QString &token)
+{
+    QString name = token;
+    if (name.size() >= 2 && (name.front() == u'[' || name.front() == u'`'))
+        name = name.mid(1, name.size() - 2);
+    return name.toCaseFolded();
+}
+
+// A table or a subquery of a FROM clause, by the name the rest of the query calls it.
+struct Source
+{
+    QString folded; // its alias, or else the table's name, case-folded
+    QString written; // the same as written in the query, for qualifying its rowid
+    const CurrencyColumns::ExactTable *exact = nullptr; // a table with exact counts kept
+};
+
 class Translator
 {
 public:
-    explicit Translator(const QSet<QString> &currency) : m_currency(currency) { }
+    explicit Translator(const CurrencyColumns &currency) : m_currency(currency) { }
     Result<QString> translate(const QString &sql);
 
 private:
     // Whether a name token ([Сумма], `Сумма`, Сумма) names a Currency column.
     bool isCurrencyName(const QString &token) const
     {
-        if (m_currency.isEmpty())
-            return false;
-        QString name = token;
-        if (name.size() >= 2 && (name.front() == u'[' || name.front() == u'`'))
-            name = name.mid(1, name.size() - 2);
-        return m_currency.contains(name.toCaseFolded());
+        return !m_currency.names.isEmpty() && m_currency.names.contains(foldedName(token));
     }
     bool mentionsCurrency(const QList<Node> &nodes) const;
+    QList<Source> sources(const QList<Node> &from) const;
+    QString exactCount(const QString &qualifier, const QString &column) const;
     QString renderDomainAggregate(const QString &name, const Node &group);
     QString renderQuery(const QList<Node> &nodes, bool outermost);
     // The passes of renderQuery, in order.
@@ -474,7 +493,9 @@ private:
             m_error = message;
     }
 
-    QSet<QString> m_currency;
+    CurrencyColumns m_currency;
+    // The tables of each query being rendered, the innermost last.
+    QList<QList<Source>> m_scopes;
     bool m_lastGroupTruth = false; // whether the group rendered last holds a comparison
     QString m_error;
     int m_expressions = 0;
@@ -538,6 +559,102 @@ bool Translator::mentionsCurrency(const QList<Node> &nodes) const
     return false;
 }
 
+// The tables a FROM clause reads, with their aliases: FROM a, b AS x, (c INNER JOIN d ON …),
+// (SELECT …) AS s.
+QList<Source> Translator::sources(const QList<Node> &from) const
+{
+    QList<Source> found;
+    std::optional<Source> pending;
+    bool expectTable = true;
+    bool aliasAllowed = false;
+    bool afterAs = false;
+    const auto settle = [&]() {
+        if (pending)
+            found.append(*pending);
+        pending.reset();
+    };
+    for (const Node &node : from) {
+        const QString upper = node.upper();
+        const bool name = node.kind == TokenKind::Word || node.kind == TokenKind::Name;
+        if (expectTable) {
+            expectTable = false;
+            aliasAllowed = true;
+            if (name || node.kind == TokenKind::Number) {
+                Source source;
+                source.folded = foldedName(node.text);
+                source.written
+                    = node.kind == TokenKind::Number ? u'[' + node.text + u']' : node.text;
+                const auto exact = m_currency.exact.constFind(source.folded);
+                if (exact != m_currency.exact.cend())
+                    source.exact = &*exact;
+                pending = source;
+            } else if (node.isGroup() && startsQuery(node.children)) {
+                pending = Source{};
+            } else if (node.isGroup()) {
+                found.append(sources(node.children));
+                aliasAllowed = false;
+            } else {
+                expectTable = true; // a stray token: the next one may still name a table
+            }
+            continue;
+        }
+        if ((node.kind == TokenKind::Operator && node.text == u","_s) || upper == u"JOIN"_s) {
+            settle();
+            expectTable = true;
+            afterAs = false;
+            continue;
+        }
+        if (upper == u"AS"_s) {
+            afterAs = true;
+            continue;
+        }
+        if (name && pending && aliasAllowed && (afterAs || !keywords().contains(upper))) {
+            pending->folded = foldedName(node.text);
+            pending->written = node.text;
+        }
+        aliasAllowed = false;
+        afterAs = false;
+    }
+    settle();
+    return found;
+}
+
+// For a Currency column of a table with exact counts kept, the second argument of access_cur:
+// the count the file keeps for this row, if any. The table is the one the qualifier names, or
+// else the one table of the query that has the column.
+QString Translator::exactCount(const QString &qualifier, const QString &column) const
+{
+    if (m_scopes.isEmpty() || m_currency.exact.isEmpty())
+        return QString();
+    const QString folded = foldedName(column);
+    const Source *owner = nullptr;
+    if (!qualifier.isEmpty()) {
+        const QString wanted = foldedName(qualifier);
+        for (auto scope = m_scopes.crbegin(); scope != m_scopes.crend() && !owner; ++scope) {
+            for (const Source &source : *scope) {
+                if (source.folded == wanted) {
+                    owner = &source;
+                    break;
+                }
+            }
+        }
+    } else {
+        for (const Source &source : m_scopes.last()) {
+            if (source.exact && source.exact->columns.contains(folded)) {
+                if (owner)
+                    return QString(); // the engine will say the name is ambiguous
+                owner = &source;
+            }
+        }
+    }
+    if (!owner || !owner->exact || !owner->exact->columns.contains(folded))
+        return QString();
+    return u", (SELECT ten_thousandths FROM %1 WHERE table_name = %2 AND column_name = %3 AND "
+           u"row_id = %4.%5)"_s.arg(
+               QLatin1StringView(ExactCurrency::table), sqlString(owner->exact->name),
+               sqlString(owner->exact->columns.value(folded)), owner->written, owner->exact->rowid);
+}
+
 QString Translator::renderGroup(const Node &group, Clause clause)
 {
     QString inner;
@@ -588,6 +705,7 @@ QList<Item> Translator::items(const QList<Node> &nodes, Clause clause)
             const Clause arguments = upper == u"MIN"_s || upper == u"MAX"_s
                 ? Clause::Where
                 : (clause == Clause::From ? Clause::Other : clause);
+            item.holdsCurrency = mentionsCurrency(nodes.at(i + 1).children);
             item.text = name + renderGroup(nodes.at(++i), arguments);
         } else if (node.kind == TokenKind::Word
                    && (upper == u"TRUE"_s || upper == u"FALSE"_s || upper == u"YES"_s
@@ -630,12 +748,14 @@ QList<Item> Translator::items(const QList<Node> &nodes, Clause clause)
             // A name, perhaps qualified: t.a, [t].[a], t.*.
             item.kind = Item::Value;
             item.text = node.text;
+            QString qualifier;
             while (i + 2 < nodes.size() && nodes.at(i + 1).kind == TokenKind::Operator
                    && nodes.at(i + 1).text == u"."_s && nodes.at(i + 1).space.isEmpty()
                    && (nodes.at(i + 2).kind == TokenKind::Word
                        || nodes.at(i + 2).kind == TokenKind::Name
                        || (nodes.at(i + 2).kind == TokenKind::Operator
                            && nodes.at(i + 2).text == u"*"_s))) {
+                qualifier = nodes.at(i).text;
                 item.text += u'.' + nodes.at(i + 2).text;
                 item.isStar = nodes.at(i + 2).text == u"*"_s;
                 i += 2;
@@ -647,7 +767,8 @@ QList<Item> Translator::items(const QList<Node> &nodes, Clause clause)
             if (item.isColumn && !afterAs && !tablePosition && clause != Clause::From
                 && isCurrencyName(nodes.at(i).text)) {
                 item.isCurrency = true;
-                item.text = u"access_cur("_s + item.text + u')';
+                item.text
+                    = u"access_cur("_s + item.text + exactCount(qualifier, nodes.at(i).text) + u')';
             }
             if (comparesText(clause) && !afterAs && !item.isStar)
                 item.text += collateClause(clause);
@@ -707,8 +828,22 @@ QList<Item> Translator::items(const QList<Node> &nodes, Clause clause)
             }
             keep();
             item.text = renderGroup(list, clause);
+            // Its elements, should Currency be looked up in it.
+            item.isList = true;
+            item.clause = clause;
+            item.holdsCurrency = mentionsCurrency(list.children);
+            item.elements.append(QList<Node>());
+            for (const Node &child : std::as_const(list.children)) {
+                if (child.kind == TokenKind::Operator && child.text == u","_s)
+                    item.elements.append(QList<Node>());
+                else
+                    item.elements.last().append(child);
+            }
+            if (item.elements.size() == 1 && item.elements.first().isEmpty())
+                item.elements.clear();
         } else if (node.isGroup()) {
             item.kind = Item::Value;
+            item.holdsCurrency = clause != Clause::From && mentionsCurrency(node.children);
             item.text = renderGroup(node, clause == Clause::From ? Clause::From : clause);
             item.isTruth = m_lastGroupTruth;
         } else {
@@ -857,7 +992,7 @@ std::optional<QString> Translator::build(const QList<Item> &items, int level)
         // / always divides as decimals in Access (7 / 2 is 3.5); SQLite divides whole numbers.
         // * keeps a Currency product exact.
         const bool currency = std::any_of(items.cbegin(), items.cend(), [](const Item &item) {
-            return item.isCurrency || item.isDate;
+            return item.isCurrency || item.holdsCurrency || item.isDate;
         });
         if (!contains({u"^"_s, u"/"_s}) && !(currency && contains({u"*"_s})))
             return plainText(items);
@@ -919,7 +1054,7 @@ QString Translator::renderItems(const QList<Item> &items)
     const auto renderRun = [this](const QList<Item> &run) {
         bool special = false;
         for (const Item &item : run) {
-            special = special || item.isCurrency || item.isDate
+            special = special || item.isCurrency || item.holdsCurrency || item.isDate
                 || (item.kind == Item::Operator
                     && (item.op == u"&"_s || item.op == u"MOD"_s || item.op == u"\\"_s
                         || item.op == u"^"_s || item.op == u"/"_s || item.op == u"+"_s
@@ -937,19 +1072,73 @@ QString Translator::renderItems(const QList<Item> &items)
                 u"Пропущено значение рядом с оператором в выражении «%1»"_s.arg(plainText(run)));
         return run.first().space + built.value_or(QString());
     };
+    const auto holdsCurrency = [](const QList<Item> &side) {
+        return std::any_of(side.cbegin(), side.cend(),
+                           [](const Item &item) { return item.isCurrency || item.holdsCurrency; });
+    };
+    // A side of a comparison with Currency: a number written out goes as its digits
+    // (access_num), which a double would round.
+    const auto operand = [&renderRun](const QList<Item> &side) {
+        QString sign;
+        qsizetype at = 0;
+        while (at < side.size() && side.at(at).kind == Item::Operator
+               && (side.at(at).op == u"-"_s || side.at(at).op == u"+"_s)) {
+            sign += side.at(at).op;
+            ++at;
+        }
+        if (at + 1 == side.size() && side.at(at).isNumber && sign.size() <= 1
+            && side.at(at).plain.front().isDigit()) {
+            return u"access_num("_s + sqlString(sign + side.at(at).plain) + u')';
+        }
+        return renderRun(side).trimmed();
+    };
     QString text;
+    // The run rendered last: where its text starts and the boundary after it.
+    qsizetype lastRunText = -1;
+    qsizetype lastRunEnd = -1;
+    QList<Item> lastRun;
     qsizetype i = 0;
     while (i < items.size()) {
         if (items.at(i).kind == Item::Boundary) {
             const Item &boundary = items.at(i);
+            const qsizetype at = i;
             text += boundary.space + boundary.text;
             ++i;
+            // A value looked up in a list with Currency on either side compares exactly too.
+            if (boundary.word == u"IN"_s && i < items.size() && items.at(i).isList) {
+                const bool negated = lastRunEnd == at - 1 && items.at(at - 1).word == u"NOT"_s;
+                const Item &list = items.at(i);
+                if ((lastRunEnd == at || negated) && list.elements.size() < 120
+                    && (holdsCurrency(lastRun) || list.holdsCurrency)) {
+                    QStringList arguments{operand(lastRun)};
+                    for (const QList<Node> &element : list.elements)
+                        arguments.append(operand(this->items(element, list.clause)));
+                    text.truncate(lastRunText);
+                    text += lastRun.first().space + (negated ? u"NOT "_s : QString())
+                        + u"access_in("_s + arguments.join(u", "_s) + u')';
+                    ++i;
+                    continue;
+                }
+            }
             // Access swaps the bounds of Between when the first is the greater.
             if (boundary.word == u"BETWEEN"_s) {
                 const qsizetype lowEnd = runEnd(i);
                 const qsizetype highEnd = lowEnd + 1 < items.size() ? runEnd(lowEnd + 1) : lowEnd;
+                const bool negated = lastRunEnd == at - 1 && items.at(at - 1).word == u"NOT"_s;
+                const bool tested = lastRunEnd == at || negated;
                 if (lowEnd > i && lowEnd < items.size() && items.at(lowEnd).word == u"AND"_s
-                    && highEnd > lowEnd + 1) {
+                    && highEnd > lowEnd + 1 && tested
+                    && (holdsCurrency(lastRun) || holdsCurrency(items.mid(i, lowEnd - i))
+                        || holdsCurrency(items.mid(lowEnd + 1, highEnd - lowEnd - 1)))) {
+                    // With Currency, the value and both bounds compare exactly.
+                    text.truncate(lastRunText);
+                    text += lastRun.first().space + (negated ? u"NOT "_s : QString())
+                        + u"access_between(%1, %2, %3)"_s.arg(
+                            operand(lastRun), operand(items.mid(i, lowEnd - i)),
+                            operand(items.mid(lowEnd + 1, highEnd - lowEnd - 1)));
+                    i = highEnd;
+                } else if (lowEnd > i && lowEnd < items.size() && items.at(lowEnd).word == u"AND"_s
+                           && highEnd > lowEnd + 1) {
                     const QString low = renderRun(items.mid(i, lowEnd - i)).trimmed();
                     const QString high
                         = renderRun(items.mid(lowEnd + 1, highEnd - lowEnd - 1)).trimmed();
@@ -1033,7 +1222,28 @@ QString Translator::renderItems(const QList<Item> &items)
             i = stop;
             continue;
         }
-        text += renderRun(items.mid(i, end - i));
+        const QList<Item> run = items.mid(i, end - i);
+        // A comparison with Currency on either side compares exactly, in access_cmp; a number
+        // written out goes to it as its digits, which a double would round.
+        static const QSet<QString> comparisons
+            = {u"="_s, u"=="_s, u"<>"_s, u"!="_s, u"<"_s, u">"_s, u"<="_s, u">="_s};
+        if (end + 1 < items.size() && comparisons.contains(items.at(end).word)) {
+            const qsizetype rightEnd = runEnd(end + 1);
+            const QList<Item> right = items.mid(end + 1, rightEnd - end - 1);
+            if (!right.isEmpty() && (holdsCurrency(run) || holdsCurrency(right))
+                && !(rightEnd < items.size() && logical.contains(items.at(rightEnd).word))) {
+                const QString &word = items.at(end).word;
+                const QString op = word == u"=="_s ? u"="_s : (word == u"!="_s ? u"<>"_s : word);
+                text += run.first().space + u"access_cmp("_s + operand(run) + u", "_s
+                    + operand(right) + u") "_s + op + u" 0"_s;
+                i = rightEnd;
+                continue;
+            }
+        }
+        lastRunText = text.size();
+        lastRunEnd = end;
+        lastRun = run;
+        text += renderRun(run);
         i = end;
     }
     return text;
@@ -1240,7 +1450,21 @@ RenderedQuery Translator::renderClauses(const QueryClauses &query, bool groupPen
             keys.append(u'(' + expression + u") COLLATE "_s + QLatin1StringView(textCollation));
         return u" GROUP BY "_s + keys.join(u", "_s);
     };
-    for (const QueryClauses::Segment &segment : query.segments) {
+    // Each SELECT of the query sees the tables of its own FROM.
+    m_scopes.append(QList<Source>());
+    for (qsizetype k = 0; k < query.segments.size(); ++k) {
+        const QueryClauses::Segment &segment = query.segments.at(k);
+        if (segment.clause == Clause::SelectList) {
+            m_scopes.last().clear();
+            for (qsizetype f = k + 1;
+                 f < query.segments.size() && query.segments.at(f).clause != Clause::SelectList;
+                 ++f) {
+                if (query.segments.at(f).clause == Clause::From) {
+                    m_scopes.last() = sources(query.segments.at(f).body);
+                    break;
+                }
+            }
+        }
         if (groupPending
             && (segment.clause == Clause::OrderBy || segment.clause == Clause::Limit
                 || (segment.clause == Clause::Other && !segment.header.isEmpty()))) {
@@ -1288,6 +1512,7 @@ RenderedQuery Translator::renderClauses(const QueryClauses &query, bool groupPen
         out.text += group + end;
         out.fromToHaving += group;
     }
+    m_scopes.removeLast();
     return out;
 }
 
@@ -1391,8 +1616,8 @@ Result<QString> Translator::translate(const QString &sql)
 
 } // namespace
 
-Result<QString> translateAccessSql(const QString &sql, const QSet<QString> &currencyColumns)
+Result<QString> translateAccessSql(const QString &sql, const CurrencyColumns &currency)
 {
-    Translator translator(currencyColumns);
+    Translator translator(currency);
     return translator.translate(sql);
 }

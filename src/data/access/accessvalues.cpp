@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/access/accessfunctionsinternal.h"
+#include "data/access/exactcurrency.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -40,6 +41,10 @@ QString numberText(double value)
 
 QString valueText(sqlite3_value *value)
 {
+    if (isCurrency(value)) {
+        if (const std::optional<qint64> count = tenThousandths(value))
+            return currencyText(*count);
+    }
     switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
         return QString::number(sqlite3_value_int64(value));
@@ -107,6 +112,86 @@ std::optional<double> valueNumber(sqlite3_value *value)
     default:
         return std::nullopt;
     }
+}
+
+bool isCurrency(sqlite3_value *value)
+{
+    const unsigned subtype = sqlite3_value_subtype(value);
+    return subtype >= lowestCurrencySubtype && subtype <= highestCurrencySubtype && !isNull(value);
+}
+
+std::optional<qint64> nearestCount(double amount)
+{
+    if (!(std::fabs(amount) < 9.2e14))
+        return std::nullopt;
+    // The double's exact value rounded to four places: amount * 10000 would be rounded once more
+    // past 2^53 and could land on the neighbouring count.
+    char buffer[40];
+    const auto written
+        = std::to_chars(buffer, buffer + sizeof buffer, amount, std::chars_format::fixed, 4);
+    if (written.ec != std::errc())
+        return std::nullopt;
+    qint64 count = 0;
+    bool negative = false;
+    for (const char *c = buffer; c != written.ptr; ++c) {
+        if (*c == '-')
+            negative = true;
+        else if (*c >= '0' && *c <= '9')
+            count = count * 10 + (*c - '0');
+    }
+    return negative ? -count : count;
+}
+
+std::optional<qint64> tenThousandths(sqlite3_value *value)
+{
+    if (sqlite3_value_type(value) == SQLITE_INTEGER) {
+        qint64 count = 0;
+        if (__builtin_mul_overflow(sqlite3_value_int64(value), qint64(10000), &count))
+            return std::nullopt;
+        return count;
+    }
+    if (!isCurrency(value) || sqlite3_value_type(value) != SQLITE_FLOAT)
+        return std::nullopt;
+    // The count the double stands for, corrected by its mark.
+    const std::optional<qint64> rounded = nearestCount(sqlite3_value_double(value));
+    if (!rounded)
+        return std::nullopt;
+    const qint64 correction = qint64(sqlite3_value_subtype(value)) - qint64(currencySubtype);
+    qint64 count = 0;
+    if (__builtin_add_overflow(*rounded, correction, &count))
+        return std::nullopt;
+    return count;
+}
+
+void resultCurrency(sqlite3_context *context, qint64 count)
+{
+    if (count % 10000 == 0) {
+        sqlite3_result_int64(context, count / 10000);
+        sqlite3_result_subtype(context, currencySubtype);
+        return;
+    }
+    // Below 2^53 the count is an exact double, and one division rounds it correctly.
+    constexpr qint64 exactInDouble = qint64(1) << 53;
+    const double amount = count > -exactInDouble && count < exactInDouble
+        ? double(count) / 10000.0
+        : ExactCurrency::nearestDouble(count);
+    const std::optional<qint64> rounded = nearestCount(amount);
+    const qint64 correction = rounded ? count - *rounded : highestCurrencySubtype;
+    if (correction < qint64(lowestCurrencySubtype) - qint64(currencySubtype)
+        || correction > qint64(highestCurrencySubtype) - qint64(currencySubtype)) {
+        return fail(
+            context,
+            u"Денежная сумма %1 слишком велика для точного счёта"_s.arg(currencyText(count)));
+    }
+    sqlite3_result_double(context, amount);
+    sqlite3_result_subtype(context, unsigned(qint64(currencySubtype) + correction));
+}
+
+QString currencyText(qint64 count)
+{
+    QString text = QString::fromLatin1(ExactCurrency::digits(count));
+    text.replace(u'.', u',');
+    return text;
 }
 
 // Access rounds half to even (Round(2.5) = 2, CInt(3.5) = 4).

@@ -46,7 +46,7 @@ struct Answer
 Answer run(sqlite3 *db, const QString &typed)
 {
     Answer answer;
-    const Result<QSet<QString>> currency = currencyColumns(db);
+    const Result<CurrencyColumns> currency = currencyColumns(db);
     if (!currency) {
         answer.error = currency.errorMessage();
         return answer;
@@ -99,6 +99,8 @@ private Q_SLOTS:
     void answers();
     void refused_data();
     void refused();
+    void formatRefusalsSayWhy_data();
+    void formatRefusalsSayWhy();
     void currencyColumnShownAsItIs();
     void expressionColumnsNamedAsAccessNamesThem();
     void dateAndNowAreTheLocalClock();
@@ -563,6 +565,15 @@ void TestAccessDialect::answers_data()
     QTest::newRow("Currency column itself")
         << u"SELECT Сумма, Стипендии.Сумма FROM Стипендии WHERE Код = 3"_s
         << u"1234.5678|1234.5678"_s;
+    QTest::newRow("Currency compared with a text of digits")
+        << u"SELECT Фамилия FROM Стипендии WHERE Сумма = '1,1' OR Сумма = ' 0.2 '"_s
+        << u"Пасторен;Абрамова"_s;
+    QTest::newRow("a text made of Currency compares as a text, with a number as a number")
+        << u"SELECT IIf(CStr(Сумма) = '1,10', 1, 0), IIf(CStr(Сумма) = 1.1, 1, 0), "
+           "IIf(CStr(Сумма) = '1,1', 1, 0) FROM Стипендии WHERE Код = 5"_s
+        << u"0|1|1"_s;
+    QTest::newRow("Currency compared with a Double")
+        << u"SELECT Count(*) FROM Копейки WHERE Сумма * 3 = Доля * 3"_s << u"0"_s;
     QTest::newRow("Currency sum per group")
         << u"SELECT Код Mod 2, Sum(Сумма) FROM Стипендии GROUP BY Код Mod 2 ORDER BY 1"_s
         << u"0|0.1999;1|3586.4178"_s;
@@ -696,6 +707,31 @@ void TestAccessDialect::refused()
     QVERIFY(!answer.error.isEmpty());
 }
 
+// Formats that Format cannot give as Access gives them are refused, and the message says why.
+void TestAccessDialect::formatRefusalsSayWhy_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("AMPM") << u"SELECT Format(#20:30#, 'h:nn ampm')"_s
+                          << u"Формат «h:nn ampm» функции Format: AMPM берёт слова из "
+                             "региональных настроек Windows, которых здесь нет; пишите AM/PM "
+                             "или A/P"_s;
+    QTest::newRow("text in three sections")
+        << u"SELECT Format('a', '@;\"пусто\";@')"_s
+        << u"В текстовом формате «@;\"пусто\";@» функции Format больше двух разделов"_s;
+}
+
+void TestAccessDialect::formatRefusalsSayWhy()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    const Answer answer = run(m_db.get(), typed);
+    QVERIFY2(!answer.ok, qPrintable(u"answered: "_s + answer.text));
+    QCOMPARE(answer.error, message);
+    // AM/PM itself is known.
+    QCOMPARE(run(m_db.get(), u"SELECT Format(#20:30#, 'h:nn AM/PM')"_s).text, u"8:30 PM"_s);
+}
+
 // A Currency column shown as it is stays a column of its table (the result stays editable);
 // in an expression it is computed on as Currency.
 void TestAccessDialect::currencyColumnShownAsItIs()
@@ -704,7 +740,7 @@ void TestAccessDialect::currencyColumnShownAsItIs()
     QVERIFY2(answer.ok, qPrintable(answer.error));
     QCOMPARE(answer.columns, (QStringList{u"Сумма"_s, u"Expr1000"_s, u"Сумма"_s}));
     const Result<QString> translated
-        = translateAccessSql(u"SELECT Сумма FROM Стипендии"_s, {u"сумма"_s});
+        = translateAccessSql(u"SELECT Сумма FROM Стипендии"_s, QSet<QString>{u"сумма"_s});
     QVERIFY(translated);
     QCOMPARE(translated->trimmed(), u"SELECT Сумма FROM Стипендии"_s);
 }
