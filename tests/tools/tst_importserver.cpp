@@ -144,6 +144,9 @@ private Q_SLOTS:
     void accessCurrencyExact_data();
     void accessCurrencyExact();
     void existingTablesRefusedUnlessForced();
+    void keptEvenWithForce_data();
+    void keptEvenWithForce();
+    void roleWithoutRightsChangesNothing();
     void failureLeavesTheDatabaseAsItWas_data();
     void failureLeavesTheDatabaseAsItWas();
     void connectionFailures_data();
@@ -538,6 +541,58 @@ void TestImportServer::existingTablesRefusedUnlessForced()
     QCOMPARE(m_server->value(m_database,
                              u"INSERT INTO public.\"305\" DEFAULT VALUES RETURNING \"Код\""_s),
              u"26"_s);
+}
+
+void TestImportServer::keptEvenWithForce_data()
+{
+    QTest::addColumn<bool>("importFirst");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a view of a table's name")
+        << false << u"CREATE VIEW public.\"305\" AS SELECT 1 AS x"_s << u"«305» — не таблицы"_s;
+    QTest::newRow("a sequence of a table's name")
+        << false << u"CREATE SEQUENCE public.\"Платная форма\""_s
+        << u"«Платная форма» — не таблицы"_s;
+    QTest::newRow("a view over a table")
+        << true << u"CREATE VIEW public.\"Девочки\" AS SELECT * FROM public.\"Список девочек\""_s
+        << u"зависят другие объекты"_s;
+}
+
+// What the command would have to destroy besides the tables it replaces is never replaced.
+void TestImportServer::keptEvenWithForce()
+{
+    QFETCH(bool, importFirst);
+    QFETCH(QString, sql);
+    QFETCH(QString, message);
+    if (importFirst) {
+        const Run first = importTo(m_database, u"sample"_s);
+        QVERIFY2(first.exitCode == 0, qPrintable(first.all()));
+    }
+    QVERIFY(m_server->execute(m_database, sql));
+    const QString before = snapshot(m_database);
+    const Run run = importTo(m_database, u"sample"_s, true);
+    QVERIFY2(run.exitCode == 3, qPrintable(run.all()));
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QVERIFY2(run.err.contains(u"ничего не изменено"_s), qPrintable(run.err));
+    QCOMPARE(snapshot(m_database), before);
+}
+
+// The owner imports; a user with rights on the lists only cannot make or replace tables.
+void TestImportServer::roleWithoutRightsChangesNothing()
+{
+    const QString user = u"only_lists_%1"_s.arg(m_databases);
+    QVERIFY(m_server->execute(
+        {},
+        u"CREATE ROLE %1 LOGIN PASSWORD 'lists-secret'; GRANT CONNECT ON DATABASE %2 TO %1"_s.arg(
+            user, m_database)));
+    const QString before = snapshot(m_database);
+    const Run run = import({sourcePath(u"sample"_s),
+                            uriFor(m_server->socketFolder(), m_server->port(), m_database, user)},
+                           u"lists-secret"_s);
+    QVERIFY2(run.exitCode == 4, qPrintable(run.all()));
+    QVERIFY2(run.err.contains(u"нет права создавать"_s), qPrintable(run.err));
+    QVERIFY(!run.all().contains(u"lists-secret"_s));
+    QCOMPARE(snapshot(m_database), before);
 }
 
 void TestImportServer::failureLeavesTheDatabaseAsItWas_data()
