@@ -152,6 +152,7 @@ private Q_SLOTS:
     void connectionFailures_data();
     void connectionFailures();
     void sqliteFileOnlyToAServer();
+    void unreadableUriRefusedFirst();
 
 private:
     QString sourcePath(const QString &source) const;
@@ -707,6 +708,17 @@ void TestImportServer::sqliteFileOnlyToAServer()
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(u"скопируйте"_s), qPrintable(run.err));
     QVERIFY(!QFile::exists(destination));
+}
+
+// libpq's own complaint about a bad URI would quote the part it could not read: here the password.
+void TestImportServer::unreadableUriRefusedFirst()
+{
+    const Run run = import(
+        {sourcePath(u"sample"_s), u"postgresql://kurator:secret%zz@server/group305"_s}, {});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(u"не удалось разобрать"_s), qPrintable(run.err));
+    QVERIFY2(!run.all().contains(u"secret"_s), qPrintable(run.all()));
+    QVERIFY2(!run.out.contains(u"Чтение"_s), qPrintable(run.out));
 }
 
 QTEST_GUILESS_MAIN(TestImportServer)

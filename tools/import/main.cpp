@@ -172,6 +172,10 @@ int main(int argc, char *argv[])
     const QFileInfo destinationInfo(destination);
     const bool toServer = isServerDestination(destination);
     const bool fromSqlite = looksLikeSqliteFile(source);
+    if (toServer) {
+        if (Status readable = checkServerUri(destination); !readable)
+            return fail(BadArguments, readable.errorMessage());
+    }
     if (fromSqlite && !toServer) {
         return fail(BadArguments,
                     u"«%1» — уже файл SQLite, его программа открывает сама: скопируйте его. "

@@ -342,21 +342,27 @@ struct Connected
     ServerWriteOutcome failure;
 };
 
-// Connects with the URI's own parameters handed over as keyword/value pairs, and tells a failure
-// by its cause: nobody answering, a refused login, a missing database.
-Connected connect(const QString &uri, ServerPlace *place)
+const QString unreadableUri
+    = u"строку подключения к серверу не удалось разобрать. Она пишется так: "
+      u"postgresql://пользователь@сервер:порт/база_данных (пароль лучше "
+      u"хранить в ~/.pgpass); ничего не изменено"_s;
+
+Options parsedUri(const QString &uri)
 {
     char *parseError = nullptr;
     Options options(PQconninfoParse(uri.toUtf8().constData(), &parseError));
     // libpq's complaint may quote the part it could not read, the password included: not shown.
     PQfreemem(parseError);
-    if (!options) {
-        return {nullptr,
-                {ServerFailure::BadAddress,
-                 u"строку подключения к серверу не удалось разобрать. Она пишется так: "
-                 u"postgresql://пользователь@сервер:порт/база_данных (пароль лучше хранить в "
-                 u"~/.pgpass); ничего не изменено"_s}};
-    }
+    return options;
+}
+
+// Connects with the URI's own parameters handed over as keyword/value pairs, and tells a failure
+// by its cause: nobody answering, a refused login, a missing database.
+Connected connect(const QString &uri, ServerPlace *place)
+{
+    const Options options = parsedUri(uri);
+    if (!options)
+        return {nullptr, {ServerFailure::BadAddress, unreadableUri}};
     std::vector<QByteArray> keys;
     std::vector<QByteArray> values;
     QByteArray password;
@@ -608,6 +614,13 @@ bool isServerDestination(const QString &destination)
 {
     return destination.startsWith(u"postgresql://"_s, Qt::CaseInsensitive)
         || destination.startsWith(u"postgres://"_s, Qt::CaseInsensitive);
+}
+
+Status checkServerUri(const QString &uri)
+{
+    if (!parsedUri(uri))
+        return makeError(unreadableUri);
+    return Status::success();
 }
 
 ServerWriteOutcome writeToServer(const AccessDatabase &database, const QString &uri,

@@ -12,6 +12,10 @@
 // rather than a file.
 bool isServerDestination(const QString &destination);
 
+// Whether libpq can read the URI, so a mistyped one is refused before the source is read. The
+// message never quotes the URI: it may hold a password.
+Status checkServerUri(const QString &uri);
+
 struct ServerWriteOptions
 {
     bool overwrite = false; // replace tables of the same names
