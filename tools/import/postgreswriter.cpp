@@ -271,6 +271,24 @@ Result<Parameter> parameter(const AccessColumn &column, const QVariant &value,
     return Parameter{};
 }
 
+// The parameters as libpq's arrays take them; the bytes stay with the caller's parameters.
+struct Bound
+{
+    explicit Bound(const std::vector<Parameter> &parameters)
+    {
+        for (const Parameter &p : parameters) {
+            values.push_back(p.bytes ? p.bytes->constData() : nullptr);
+            lengths.push_back(p.bytes ? int(p.bytes->size()) : 0);
+            formats.push_back(p.binary ? 1 : 0);
+        }
+    }
+    int count() const { return int(values.size()); }
+
+    std::vector<const char *> values;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+};
+
 class ServerSession final
 {
     Q_DISABLE_COPY_MOVE(ServerSession)
@@ -288,31 +306,18 @@ public:
 
     ResultHandle run(const QString &sql, const std::vector<Parameter> &parameters) const
     {
-        std::vector<const char *> values;
-        std::vector<int> lengths;
-        std::vector<int> formats;
-        for (const Parameter &p : parameters) {
-            values.push_back(p.bytes ? p.bytes->constData() : nullptr);
-            lengths.push_back(p.bytes ? int(p.bytes->size()) : 0);
-            formats.push_back(p.binary ? 1 : 0);
-        }
-        return ResultHandle(PQexecParams(get(), sql.toUtf8().constData(), int(parameters.size()),
-                                         nullptr, values.data(), lengths.data(), formats.data(),
-                                         0));
+        const Bound bound(parameters);
+        return ResultHandle(PQexecParams(get(), sql.toUtf8().constData(), bound.count(), nullptr,
+                                         bound.values.data(), bound.lengths.data(),
+                                         bound.formats.data(), 0));
     }
 
+    // The statement prepared last (unnamed), with these values.
     ResultHandle runPrepared(const std::vector<Parameter> &parameters) const
     {
-        std::vector<const char *> values;
-        std::vector<int> lengths;
-        std::vector<int> formats;
-        for (const Parameter &p : parameters) {
-            values.push_back(p.bytes ? p.bytes->constData() : nullptr);
-            lengths.push_back(p.bytes ? int(p.bytes->size()) : 0);
-            formats.push_back(p.binary ? 1 : 0);
-        }
-        return ResultHandle(PQexecPrepared(get(), "", int(parameters.size()), values.data(),
-                                           lengths.data(), formats.data(), 0));
+        const Bound bound(parameters);
+        return ResultHandle(PQexecPrepared(get(), "", bound.count(), bound.values.data(),
+                                           bound.lengths.data(), bound.formats.data(), 0));
     }
 
     static bool succeeded(const ResultHandle &result)
