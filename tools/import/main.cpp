@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // group305-import: brings a group database kept in Access (Jet 3 or Jet 4) over into the SQLite
-// file the program opens.
+// file the program opens, or an Access file or the group's SQLite file into a database on a
+// PostgreSQL server.
 
 #include "accessreader.h"
+#include "data/access/accessdialect.h"
+#include "postgreswriter.h"
+#include "sqlitereader.h"
 #include "sqlitewriter.h"
 
 #include <QCoreApplication>
@@ -23,6 +27,9 @@ enum ExitCode {
     DestinationRefused = 3,
     WriteFailed = 4,
     PartlyConverted = 5,
+    ServerUnreachable = 6,
+    ServerLoginRefused = 7,
+    ServerDatabaseMissing = 8,
 };
 
 QTextStream &out()
@@ -58,8 +65,10 @@ QString usage()
 {
     return u"Использование: group305-import [--force] [--codepage N] ИСТОЧНИК НАЗНАЧЕНИЕ\n"
            "Переносит все таблицы базы данных Access (Jet 3 или Jet 4) ИСТОЧНИК в новый файл\n"
-           "SQLite НАЗНАЧЕНИЕ (обычно 305.mdb), который открывает программа.\n"
-           "  --force        заменить НАЗНАЧЕНИЕ, если такой файл уже есть\n"
+           "SQLite НАЗНАЧЕНИЕ (обычно 305.mdb), который открывает программа. НАЗНАЧЕНИЕ может\n"
+           "быть и базой данных на сервере PostgreSQL (postgresql://пользователь@сервер/база),\n"
+           "ИСТОЧНИК для неё — и файл Access, и файл SQLite группы (305.mdb).\n"
+           "  --force        заменить НАЗНАЧЕНИЕ (на сервере — таблицы тех же имён)\n"
            "  --codepage N   кодовая страница текстов файла Jet 3 (по умолчанию из файла)\n"
            "  --help         эта справка\n"
            "  --version      версия команды\n"_s;
@@ -161,14 +170,27 @@ int main(int argc, char *argv[])
     const QString destination = paths.at(1);
     const QFileInfo sourceInfo(source);
     const QFileInfo destinationInfo(destination);
+    const bool toServer = isServerDestination(destination);
+    const bool fromSqlite = looksLikeSqliteFile(source);
+    if (toServer) {
+        if (Status readable = checkServerUri(destination); !readable)
+            return fail(BadArguments, readable.errorMessage());
+    }
+    if (fromSqlite && !toServer) {
+        return fail(BadArguments,
+                    u"«%1» — уже файл SQLite, его программа открывает сама: скопируйте его. "
+                    u"Из файла SQLite команда переносит таблицы только на сервер PostgreSQL "
+                    u"(НАЗНАЧЕНИЕ postgresql://…)"_s.arg(source));
+    }
 
-    if (destinationInfo.exists() && sourceInfo.exists()
+    if (!toServer && destinationInfo.exists() && sourceInfo.exists()
         && destinationInfo.canonicalFilePath() == sourceInfo.canonicalFilePath()) {
         return fail(DestinationRefused,
                     u"источник и назначение — один и тот же файл; исходная база Access "
                     "должна остаться: укажите другое имя назначения"_s);
     }
-    const WriteOutcome allowed = checkDestination(destination, writeOptions);
+    const WriteOutcome allowed
+        = toServer ? WriteOutcome{} : checkDestination(destination, writeOptions);
     if (allowed.failure == WriteFailure::DestinationExists) {
         return fail(DestinationRefused,
                     u"файл «%1» уже существует; он не изменён. Чтобы заменить его, добавьте "
@@ -177,7 +199,7 @@ int main(int argc, char *argv[])
     if (allowed.failure != WriteFailure::None)
         return fail(DestinationRefused, allowed.message + u"; ничего не изменено"_s);
 
-    if (!QFileInfo(destinationInfo.absolutePath()).isDir()) {
+    if (!toServer && !QFileInfo(destinationInfo.absolutePath()).isDir()) {
         return fail(WriteFailed,
                     u"папка «%1» не существует; файл «%2» не создан"_s.arg(
                         destinationInfo.absolutePath(), destination));
@@ -188,16 +210,27 @@ int main(int argc, char *argv[])
     readOptions.libraryMessage = [](const QString &line) {
         out() << u"  замечание библиотеки чтения (mdbtools: %1)"_s.arg(line) << Qt::endl;
     };
-    std::optional<FaultGuard> guard(std::in_place);
+    const auto tableRead = [](const AccessTable &table) {
+        out() << u"  %1: %2, %3"_s.arg(
+            table.name, counted(table.columns.size(), u"столбец"_s, u"столбца"_s, u"столбцов"_s),
+            rows(table.rows.size()))
+              << Qt::endl;
+    };
+    ServerWriteOptions serverOptions;
+    serverOptions.overwrite = writeOptions.overwrite;
+    std::optional<FaultGuard> guard;
+    if (!fromSqlite)
+        guard.emplace();
     out() << u"Чтение «%1»…"_s.arg(source) << Qt::endl;
-    Result<AccessDatabase> database
-        = readAccessFile(source, readOptions, [](const AccessTable &table) {
-              out() << u"  %1: %2, %3"_s.arg(
-                  table.name,
-                  counted(table.columns.size(), u"столбец"_s, u"столбца"_s, u"столбцов"_s),
-                  rows(table.rows.size()))
-                    << Qt::endl;
-          });
+    Result<AccessDatabase> database = [&]() -> Result<AccessDatabase> {
+        if (!fromSqlite)
+            return readAccessFile(source, readOptions, tableRead);
+        Result<SqliteSource> read = readSqliteFile(source, tableRead);
+        if (!read)
+            return read.error();
+        serverOptions.usedKeys = read->usedKeys;
+        return std::move(read->database);
+    }();
     guard.reset();
     if (!database)
         return fail(SourceUnreadable, database.errorMessage());
@@ -210,24 +243,59 @@ int main(int argc, char *argv[])
               << Qt::endl;
     }
 
-    out() << u"Запись «%1»…"_s.arg(destination) << Qt::endl;
-    const WriteOutcome written
-        = writeSqliteFile(*database, destination, writeOptions, [](const AccessTable &table) {
-              out() << u"  %1: записано"_s.arg(table.name) << Qt::endl;
-          });
-    if (written.failure == WriteFailure::DestinationExists) {
-        return fail(DestinationRefused,
-                    written.message + u"; он не изменён. Чтобы заменить его, добавьте --force"_s);
+    QString target = u"файле «%1»"_s.arg(destination);
+    if (toServer) {
+        out() << u"Запись на сервер PostgreSQL…"_s << Qt::endl;
+        serverOptions.setupStatements = postgresDialectSetup();
+        ServerPlace place;
+        const ServerWriteOutcome sent = writeToServer(
+            *database, destination, serverOptions,
+            [](const AccessTable &table) {
+                out() << u"  %1: записано"_s.arg(table.name) << Qt::endl;
+            },
+            &place);
+        switch (sent.failure) {
+        case ServerFailure::None:
+            break;
+        case ServerFailure::BadAddress:
+            return fail(BadArguments, sent.message);
+        case ServerFailure::Unreachable:
+            return fail(ServerUnreachable, sent.message);
+        case ServerFailure::LoginRefused:
+            return fail(ServerLoginRefused, sent.message);
+        case ServerFailure::NoDatabase:
+            return fail(ServerDatabaseMissing, sent.message);
+        case ServerFailure::TablesExist:
+        case ServerFailure::TablesKept:
+            return fail(DestinationRefused, sent.message);
+        case ServerFailure::SourceData:
+            return fail(SourceUnreadable, sent.message);
+        case ServerFailure::Write:
+            return fail(WriteFailed, sent.message);
+        }
+        target = u"базе данных «%1» на сервере PostgreSQL (%2)"_s.arg(place.database, place.server);
+        out() << u"Сохранено в %1."_s.arg(target) << Qt::endl;
+    } else {
+        out() << u"Запись «%1»…"_s.arg(destination) << Qt::endl;
+        const WriteOutcome written
+            = writeSqliteFile(*database, destination, writeOptions, [](const AccessTable &table) {
+                  out() << u"  %1: записано"_s.arg(table.name) << Qt::endl;
+              });
+        if (written.failure == WriteFailure::DestinationExists) {
+            return fail(DestinationRefused,
+                        written.message
+                            + u"; он не изменён. Чтобы заменить его, добавьте --force"_s);
+        }
+        if (written.failure == WriteFailure::DestinationRefused)
+            return fail(DestinationRefused, written.message + u"; ничего не изменено"_s);
+        if (written.failure == WriteFailure::SourceData) {
+            return fail(SourceUnreadable,
+                        u"файл Access повреждён: прочитанное из него нельзя сохранить в базе "
+                        u"данных (%1); файл «%2» не создан"_s.arg(written.message, destination));
+        }
+        if (written.failure != WriteFailure::None)
+            return fail(WriteFailed, written.message + u"; файл «%1» не создан"_s.arg(destination));
     }
-    if (written.failure == WriteFailure::DestinationRefused)
-        return fail(DestinationRefused, written.message + u"; ничего не изменено"_s);
-    if (written.failure == WriteFailure::SourceData) {
-        return fail(SourceUnreadable,
-                    u"файл Access повреждён: прочитанное из него нельзя сохранить в базе "
-                    u"данных (%1); файл «%2» не создан"_s.arg(written.message, destination));
-    }
-    if (written.failure != WriteFailure::None)
-        return fail(WriteFailed, written.message + u"; файл «%1» не создан"_s.arg(destination));
 
     qsizetype total = 0;
     for (const AccessTable &table : database->tables)
@@ -241,7 +309,7 @@ int main(int argc, char *argv[])
     if (!database->leftOut.isEmpty()) {
         return fail(PartlyConverted,
                     u"преобразовано не всё: того, что названо выше как «не преобразовано», в "
-                    u"файле «%1» нет; остальное сохранено"_s.arg(destination));
+                    u"%1 нет; остальное сохранено"_s.arg(target));
     }
     return Done;
 }
