@@ -110,10 +110,7 @@ private:
         return widget ? widget : m_grid;
     }
 
-    void press(Qt::Key key)
-    {
-        QTest::keyClick(focused(), key);
-    }
+    void press(Qt::Key key) { QTest::keyClick(focused(), key); }
 
     void goTo(int row, int column)
     {

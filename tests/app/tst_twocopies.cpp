@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Two copies of the program's windows, each in a process of its own on an X server of its own
-// with openbox, edit the girls' list of one database in a random order, as two users on two computers
-// would. A reference model says what each edit must do (saved, or refused as changed meanwhile)
-// and what each copy's grid and the database then hold; after every step all three are checked.
+// with openbox, edit the girls' list of one database in a random order, as two users on two
+// computers would. A reference model says what each edit must do (saved, or refused as changed
+// meanwhile) and what each copy's grid and the database then hold; after every step all three are
+// checked.
 #include "support/postgresserver.h"
 #include "support/testdatabase.h"
 
@@ -45,10 +46,11 @@ public:
         // A display of its own with openbox, as each user has a screen of their own: one X
         // server has one active window, and a copy's keys go to its active window.
         const QString source = qEnvironmentVariable("G305_SOURCE_DIR");
-        m_process.start(u"xvfb-run"_s,
-                        {u"-a"_s, u"-s"_s, u"-screen 0 1280x1024x24 -noreset"_s,
-                         source + u"/tests/support/xsession.sh"_s, u"--wm"_s, u"openbox"_s, u"--"_s,
-                         qEnvironmentVariable("G305_BINARY_DIR") + u"/tests/app/g305_gridclient"_s});
+        m_process.start(
+            u"xvfb-run"_s,
+            {u"-a"_s, u"-s"_s, u"-screen 0 1280x1024x24 -noreset"_s,
+             source + u"/tests/support/xsession.sh"_s, u"--wm"_s, u"openbox"_s, u"--"_s,
+             qEnvironmentVariable("G305_BINARY_DIR") + u"/tests/app/g305_gridclient"_s});
     }
     ~Copy()
     {
@@ -133,9 +135,10 @@ class FileDatabase final : public Database
 public:
     FileDatabase()
     {
-        QString sql = u"CREATE TABLE \"Список девочек\" (\"Код\" INTEGER PRIMARY KEY AUTOINCREMENT, "
-                      u"\"Фамилия\" TEXT(255), \"Имя\" TEXT(255), \"Национальность\" TEXT(255), "
-                      u"\"Пол\" TEXT(255));"_s;
+        QString sql
+            = u"CREATE TABLE \"Список девочек\" (\"Код\" INTEGER PRIMARY KEY AUTOINCREMENT, "
+              u"\"Фамилия\" TEXT(255), \"Имя\" TEXT(255), \"Национальность\" TEXT(255), "
+              u"\"Пол\" TEXT(255));"_s;
         sql += u"CREATE TABLE \"Список мальчиков\" (\"Код\" INTEGER PRIMARY KEY AUTOINCREMENT, "
                u"\"Фамилия\" TEXT(255), \"Имя\" TEXT(255), \"Национальность\" TEXT(255), "
                u"\"Пол\" TEXT(255));"_s;

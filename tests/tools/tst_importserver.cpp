@@ -143,6 +143,7 @@ private Q_SLOTS:
     void valuesOfEveryKind();
     void accessCurrencyExact_data();
     void accessCurrencyExact();
+    void amountsPastFifteenDigitsStayExact();
     void existingTablesRefusedUnlessForced();
     void keptEvenWithForce_data();
     void keptEvenWithForce();
@@ -210,6 +211,8 @@ QString TestImportServer::sourcePath(const QString &source) const
         return QStringLiteral(G305_SAMPLE_DATABASE);
     if (source == u"access"_s)
         return qEnvironmentVariable("G305_FIXTURES") + u"/group-jet4.mdb"_s;
+    if (source == u"original altered"_s)
+        return qEnvironmentVariable("G305_FIXTURES") + u"/group-jet4-altered.mdb"_s;
     return m_dir.filePath(source);
 }
 
@@ -509,6 +512,24 @@ void TestImportServer::accessCurrencyExact()
     const Run run = importTo(m_database, u"altered.mdb"_s);
     QVERIFY2(run.exitCode == 0, qPrintable(run.all()));
     QCOMPARE(m_server->value(m_database, sql), expected);
+}
+
+// The fixture as it stands, with an amount a double cannot hold: the server's numeric keeps it to
+// the ten-thousandth, and sums over it stay exact.
+void TestImportServer::amountsPastFifteenDigitsStayExact()
+{
+    const Run run = importTo(m_database, u"original altered"_s);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.all()));
+    QCOMPARE(
+        m_server->value(m_database, u"SELECT max(\"Сумма\")::text FROM public.\"Стипендии\""_s),
+        u"922337203685.4775"_s);
+    QCOMPARE(
+        m_server->value(m_database, u"SELECT sum(\"Сумма\")::text FROM public.\"Стипендии\""_s),
+        u"922337206037.5274"_s);
+    QCOMPARE(m_server->value(m_database,
+                             u"SELECT count(*) FROM public.\"Стипендии\" WHERE "
+                             u"\"Сумма\" > 922337203685.4774"_s),
+             u"1"_s);
 }
 
 void TestImportServer::existingTablesRefusedUnlessForced()

@@ -84,15 +84,12 @@ QString connectionState(const QString &message)
     return code.match(message).captured(1);
 }
 
-// An Access Currency amount the reader keeps exactly beside its nearest double, where it does.
-template<typename Table>
-QHash<QPair<qsizetype, int>, qint64> exactCounts(const Table &table)
+// The Access Currency amounts the reader keeps exactly beside their nearest doubles.
+QHash<QPair<qsizetype, int>, qint64> exactCounts(const AccessTable &table)
 {
     QHash<QPair<qsizetype, int>, qint64> counts;
-    if constexpr (requires { table.exactAmounts; }) {
-        for (const auto &amount : table.exactAmounts)
-            counts.insert({amount.row, amount.column}, amount.tenThousandths);
-    }
+    for (const auto &amount : table.exactAmounts)
+        counts.insert({amount.row, amount.column}, amount.tenThousandths);
     return counts;
 }
 
