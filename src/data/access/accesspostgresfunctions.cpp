@@ -1,0 +1,271 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "data/access/accessdialectinternal.h"
+
+#include <QHash>
+
+using namespace Qt::StringLiterals;
+
+// Access's functions as the server computes them: the server's own where they mean the same
+// (always schema-qualified, so no object of a user's can stand in for them), the dialect's in
+// g305 where they do not. Text arguments go through g305.vtext, which turns any value into
+// text as Access does.
+
+namespace AccessDialect {
+
+namespace {
+
+struct PostgresFunction
+{
+    int least;
+    int most;
+    // %1 … %9 for the arguments; %A for an optional one absent (filled by its default).
+    const char *shape;
+};
+
+QString text(const QString &argument)
+{
+    return u"g305.vtext("_s + argument + u')';
+}
+
+QString number(const QString &argument)
+{
+    return u"CAST("_s + argument + u" AS double precision)"_s;
+}
+
+QString moment(const QString &argument)
+{
+    return u"CAST("_s + argument + u" AS timestamp(0))"_s;
+}
+
+QString wholeNumber(const QString &argument)
+{
+    return u"CAST(g305.whole("_s + argument + u") AS integer)"_s;
+}
+
+QString datePart(const char *field, const QString &argument)
+{
+    return u"CAST(pg_catalog.date_part('%1', %2) AS integer)"_s.arg(QLatin1StringView(field),
+                                                                    moment(argument));
+}
+
+} // namespace
+
+bool isPostgresAggregate(const QString &upperName)
+{
+    static const QSet<QString> names
+        = {u"COUNT"_s, u"SUM"_s,   u"AVG"_s, u"MIN"_s,    u"MAX"_s, u"FIRST"_s,
+           u"LAST"_s,  u"STDEV"_s, u"VAR"_s, u"STDEVP"_s, u"VARP"_s};
+    return names.contains(upperName);
+}
+
+bool isPostgresTruthCall(const QString &upperName)
+{
+    return upperName == u"ISNULL"_s;
+}
+
+std::optional<QString> postgresCall(const QString &name, const QStringList &a, bool currency,
+                                    QString *error)
+{
+    const QString upper = name.toUpper();
+    const qsizetype n = a.size();
+    const auto arity = [&](qsizetype least, qsizetype most) {
+        if (n >= least && n <= most)
+            return true;
+        *error = least == most
+            ? u"Функция %1: нужно аргументов — %2, а дано %3"_s.arg(name).arg(least).arg(n)
+            : u"Функция %1: нужно аргументов — от %2 до %3, а дано %4"_s.arg(name)
+                  .arg(least)
+                  .arg(most)
+                  .arg(n);
+        return false;
+    };
+    const auto one = [&](const QString &shape) -> std::optional<QString> {
+        if (!arity(1, 1))
+            return std::nullopt;
+        return shape.arg(a.at(0));
+    };
+
+    if (upper == u"COUNT"_s) {
+        if (!arity(1, 1))
+            return std::nullopt;
+        return u"pg_catalog.count(%1)"_s.arg(a.at(0));
+    }
+    if (upper == u"SUM"_s)
+        return one(u"pg_catalog.sum(%1)"_s);
+    if (upper == u"AVG"_s)
+        return one(currency ? u"pg_catalog.avg(%1)"_s
+                            : u"pg_catalog.avg(%1)"_s.arg(number(u"%1"_s)));
+    if (upper == u"MIN"_s)
+        return one(u"g305.amin(%1)"_s);
+    if (upper == u"MAX"_s)
+        return one(u"g305.amax(%1)"_s);
+    if (upper == u"FIRST"_s)
+        return one(u"g305.first(%1)"_s);
+    if (upper == u"LAST"_s)
+        return one(u"g305.last(%1)"_s);
+    if (upper == u"STDEV"_s)
+        return one(u"pg_catalog.stddev_samp(%1)"_s.arg(number(u"%1"_s)));
+    if (upper == u"STDEVP"_s)
+        return one(u"pg_catalog.stddev_pop(%1)"_s.arg(number(u"%1"_s)));
+    if (upper == u"VAR"_s)
+        return one(u"pg_catalog.var_samp(%1)"_s.arg(number(u"%1"_s)));
+    if (upper == u"VARP"_s)
+        return one(u"pg_catalog.var_pop(%1)"_s.arg(number(u"%1"_s)));
+
+    if (upper == u"UCASE"_s)
+        return one(u"g305.ucase(%1)"_s.arg(text(u"%1"_s)));
+    if (upper == u"LCASE"_s)
+        return one(u"g305.lcase(%1)"_s.arg(text(u"%1"_s)));
+    if (upper == u"LEN"_s)
+        return one(u"pg_catalog.length(%1)"_s.arg(text(u"%1"_s)));
+    if (upper == u"TRIM"_s)
+        return one(u"pg_catalog.btrim(%1, ' ')"_s.arg(text(u"%1"_s)));
+    if (upper == u"LTRIM"_s)
+        return one(u"pg_catalog.ltrim(%1, ' ')"_s.arg(text(u"%1"_s)));
+    if (upper == u"RTRIM"_s)
+        return one(u"pg_catalog.rtrim(%1, ' ')"_s.arg(text(u"%1"_s)));
+    if (upper == u"CSTR"_s)
+        return one(text(u"%1"_s));
+    if (upper == u"VAL"_s)
+        return one(u"g305.val(%1)"_s.arg(text(u"%1"_s)));
+    if (upper == u"ASC"_s)
+        return one(u"pg_catalog.ascii(%1)"_s.arg(text(u"%1"_s)));
+    if (upper == u"CHR"_s)
+        return one(u"pg_catalog.chr(%1)"_s.arg(wholeNumber(u"%1"_s)));
+    if (upper == u"SPACE"_s)
+        return one(u"pg_catalog.repeat(' ', %1)"_s.arg(wholeNumber(u"%1"_s)));
+    if (upper == u"LEFT"_s || upper == u"RIGHT"_s) {
+        if (!arity(2, 2))
+            return std::nullopt;
+        return u"pg_catalog.%1(%2, %3)"_s.arg(upper == u"LEFT"_s ? u"left"_s : u"right"_s,
+                                              text(a.at(0)), wholeNumber(a.at(1)));
+    }
+    if (upper == u"MID"_s) {
+        if (!arity(2, 3))
+            return std::nullopt;
+        return n == 2 ? u"pg_catalog.substr(%1, %2)"_s.arg(text(a.at(0)), wholeNumber(a.at(1)))
+                      : u"pg_catalog.substr(%1, %2, %3)"_s.arg(text(a.at(0)), wholeNumber(a.at(1)),
+                                                               wholeNumber(a.at(2)));
+    }
+    if (upper == u"INSTR"_s) {
+        if (!arity(2, 3))
+            return std::nullopt;
+        return n == 2
+            ? u"g305.instr(1, %1, %2)"_s.arg(text(a.at(0)), text(a.at(1)))
+            : u"g305.instr(%1, %2, %3)"_s.arg(number(a.at(0)), text(a.at(1)), text(a.at(2)));
+    }
+    if (upper == u"STRING"_s) {
+        if (!arity(2, 2))
+            return std::nullopt;
+        return u"pg_catalog.repeat(pg_catalog.left(%1, 1), %2)"_s.arg(text(a.at(1)),
+                                                                      wholeNumber(a.at(0)));
+    }
+    if (upper == u"NZ"_s) {
+        if (!arity(1, 2))
+            return std::nullopt;
+        return n == 1 ? u"g305.nz(%1)"_s.arg(a.at(0)) : u"COALESCE(%1, %2)"_s.arg(a.at(0), a.at(1));
+    }
+    if (upper == u"IIF"_s) {
+        if (!arity(3, 3))
+            return std::nullopt;
+        return u"CASE WHEN g305.truth(%1) THEN %2 ELSE %3 END"_s.arg(a.at(0), a.at(1), a.at(2));
+    }
+    if (upper == u"SWITCH"_s) {
+        if (n == 0 || n % 2 != 0) {
+            *error = u"Функция %1: нужны пары условие, значение"_s.arg(name);
+            return std::nullopt;
+        }
+        QString cases;
+        for (qsizetype k = 0; k < n; k += 2)
+            cases += u" WHEN g305.truth(%1) THEN %2"_s.arg(a.at(k), a.at(k + 1));
+        return u"CASE"_s + cases + u" END"_s;
+    }
+    if (upper == u"CHOOSE"_s) {
+        if (n < 2) {
+            arity(2, 30);
+            return std::nullopt;
+        }
+        QString cases;
+        for (qsizetype k = 1; k < n; ++k)
+            cases += u" WHEN %1 THEN %2"_s.arg(k).arg(a.at(k));
+        return u"CASE g305.whole(%1)"_s.arg(a.at(0)) + cases + u" END"_s;
+    }
+    if (upper == u"ISNULL"_s)
+        return one(u"((%1) IS NULL)"_s);
+
+    if (upper == u"ABS"_s)
+        return one(u"pg_catalog.abs(%1)"_s);
+    if (upper == u"INT"_s)
+        return one(u"pg_catalog.floor(%1)"_s);
+    if (upper == u"FIX"_s)
+        return one(u"pg_catalog.trunc(%1)"_s);
+    if (upper == u"SGN"_s)
+        return one(u"CAST(pg_catalog.sign(%1) AS integer)"_s);
+    if (upper == u"SQR"_s)
+        return one(u"pg_catalog.sqrt(%1)"_s.arg(number(u"%1"_s)));
+    if (upper == u"EXP"_s)
+        return one(u"pg_catalog.exp(%1)"_s.arg(number(u"%1"_s)));
+    if (upper == u"LOG"_s)
+        return one(u"pg_catalog.ln(%1)"_s.arg(number(u"%1"_s)));
+    if (upper == u"SIN"_s || upper == u"COS"_s || upper == u"TAN"_s)
+        return one(u"pg_catalog.%1(%2)"_s.arg(upper.toLower(), number(u"%1"_s)));
+    if (upper == u"ATN"_s)
+        return one(u"pg_catalog.atan(%1)"_s.arg(number(u"%1"_s)));
+    if (upper == u"ROUND"_s) {
+        if (!arity(1, 2))
+            return std::nullopt;
+        return u"g305.round_even(%1, %2)"_s.arg(a.at(0), n == 2 ? wholeNumber(a.at(1)) : u"0"_s);
+    }
+    if (upper == u"CINT"_s || upper == u"CLNG"_s)
+        return one(wholeNumber(u"%1"_s));
+    if (upper == u"CDBL"_s)
+        return one(number(u"%1"_s));
+    if (upper == u"CCUR"_s)
+        return one(u"CAST(g305.round_even(CAST(%1 AS numeric), 4) AS numeric(19, 4))"_s);
+    if (upper == u"CDATE"_s)
+        return one(moment(u"%1"_s));
+
+    if (upper == u"YEAR"_s)
+        return one(datePart("year", u"%1"_s));
+    if (upper == u"MONTH"_s)
+        return one(datePart("month", u"%1"_s));
+    if (upper == u"DAY"_s)
+        return one(datePart("day", u"%1"_s));
+    if (upper == u"HOUR"_s)
+        return one(datePart("hour", u"%1"_s));
+    if (upper == u"MINUTE"_s)
+        return one(datePart("minute", u"%1"_s));
+    if (upper == u"SECOND"_s)
+        return one(datePart("second", u"%1"_s));
+    if (upper == u"WEEKDAY"_s)
+        return one(u"(%1 + 1)"_s.arg(datePart("dow", u"%1"_s)));
+    if (upper == u"DATESERIAL"_s) {
+        if (!arity(3, 3))
+            return std::nullopt;
+        return u"g305.dateserial(%1, %2, %3)"_s.arg(number(a.at(0)), number(a.at(1)),
+                                                    number(a.at(2)));
+    }
+    if (upper == u"DATEADD"_s) {
+        if (!arity(3, 3))
+            return std::nullopt;
+        return u"g305.dateadd(%1, %2, %3)"_s.arg(text(a.at(0)), number(a.at(1)), moment(a.at(2)));
+    }
+    if (upper == u"DATEDIFF"_s) {
+        if (!arity(3, 3))
+            return std::nullopt;
+        return u"g305.datediff(%1, %2, %3)"_s.arg(text(a.at(0)), moment(a.at(1)), moment(a.at(2)));
+    }
+    if (upper == u"NOW"_s || upper == u"DATE"_s || upper == u"TIME"_s) {
+        if (!arity(0, 0))
+            return std::nullopt;
+        if (upper == u"NOW"_s)
+            return u"LOCALTIMESTAMP(0)"_s;
+        if (upper == u"DATE"_s)
+            return u"CAST(CURRENT_DATE AS timestamp(0))"_s;
+        return u"CAST(CAST('1899-12-30' AS date) + LOCALTIME(0) AS timestamp(0))"_s;
+    }
+    *error = u"Функция %1 в запросах к серверу не поддерживается"_s.arg(name);
+    return std::nullopt;
+}
+
+} // namespace AccessDialect
