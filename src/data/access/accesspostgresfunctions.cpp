@@ -2,6 +2,7 @@
 #include "data/access/accessdialectinternal.h"
 
 #include <QHash>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -29,7 +30,7 @@ QString text(const QString &argument)
 
 QString number(const QString &argument)
 {
-    return u"CAST("_s + argument + u" AS double precision)"_s;
+    return u"g305.num("_s + argument + u')';
 }
 
 QString moment(const QString &argument)
@@ -48,6 +49,22 @@ QString datePart(const char *field, const QString &argument)
                                                                     moment(argument));
 }
 
+// Values that one expression may give: when some are texts written out and others are not,
+// the others become texts too, since the server gives an expression a single type and Access
+// shows them alike.
+QStringList alike(QStringList values)
+{
+    const auto literal
+        = [](const QString &value) { return value.startsWith(u'\'') || value.startsWith(u"E'"_s); };
+    if (std::none_of(values.cbegin(), values.cend(), literal))
+        return values;
+    for (QString &value : values) {
+        if (!literal(value) && value.compare(u"NULL"_s, Qt::CaseInsensitive) != 0)
+            value = text(value);
+    }
+    return values;
+}
+
 } // namespace
 
 bool isPostgresAggregate(const QString &upperName)
@@ -60,7 +77,7 @@ bool isPostgresAggregate(const QString &upperName)
 
 bool isPostgresTruthCall(const QString &upperName)
 {
-    return upperName == u"ISNULL"_s;
+    return upperName == u"ISNULL"_s || upperName == u"ISNUMERIC"_s;
 }
 
 std::optional<QString> postgresCall(const QString &name, const QStringList &a, bool currency,
@@ -148,11 +165,70 @@ std::optional<QString> postgresCall(const QString &name, const QStringList &a, b
                                                                wholeNumber(a.at(2)));
     }
     if (upper == u"INSTR"_s) {
+        if (!arity(2, 4))
+            return std::nullopt;
+        if (n == 2)
+            return u"g305.instr(1, %1, %2)"_s.arg(text(a.at(0)), text(a.at(1)));
+        if (n == 3)
+            return u"g305.instr(%1, %2, %3)"_s.arg(number(a.at(0)), text(a.at(1)), text(a.at(2)));
+        return u"g305.instr(%1, %2, %3, %4)"_s.arg(number(a.at(0)), text(a.at(1)), text(a.at(2)),
+                                                   number(a.at(3)));
+    }
+    if (upper == u"INSTRREV"_s) {
+        if (!arity(2, 4))
+            return std::nullopt;
+        QStringList arguments{text(a.at(0)), text(a.at(1))};
+        for (qsizetype k = 2; k < n; ++k)
+            arguments.append(number(a.at(k)));
+        return u"g305.instrrev(%1)"_s.arg(arguments.join(u", "_s));
+    }
+    if (upper == u"REPLACE"_s) {
+        if (!arity(3, 6))
+            return std::nullopt;
+        QStringList arguments{text(a.at(0)), text(a.at(1)), text(a.at(2))};
+        for (qsizetype k = 3; k < n; ++k)
+            arguments.append(number(a.at(k)));
+        return u"g305.replace(%1)"_s.arg(arguments.join(u", "_s));
+    }
+    if (upper == u"STRCOMP"_s) {
         if (!arity(2, 3))
             return std::nullopt;
         return n == 2
-            ? u"g305.instr(1, %1, %2)"_s.arg(text(a.at(0)), text(a.at(1)))
-            : u"g305.instr(%1, %2, %3)"_s.arg(number(a.at(0)), text(a.at(1)), text(a.at(2)));
+            ? u"g305.strcomp(%1, %2)"_s.arg(text(a.at(0)), text(a.at(1)))
+            : u"g305.strcomp(%1, %2, %3)"_s.arg(text(a.at(0)), text(a.at(1)), number(a.at(2)));
+    }
+    if (upper == u"STR"_s)
+        return one(u"g305.str(%1)"_s.arg(number(u"%1"_s)));
+    if (upper == u"CBOOL"_s)
+        return one(u"g305.cbool(%1)"_s.arg(text(u"%1"_s)));
+    if (upper == u"ISNUMERIC"_s)
+        return one(u"g305.isnumeric(%1)"_s);
+    if (upper == u"HEX"_s || upper == u"OCT"_s)
+        return one(
+            u"g305.radix(%1, %2)"_s.arg(number(u"%1"_s), upper == u"HEX"_s ? u"16"_s : u"8"_s));
+    if (upper == u"MONTHNAME"_s) {
+        if (!arity(1, 2))
+            return std::nullopt;
+        return n == 1
+            ? u"g305.monthname(%1)"_s.arg(number(a.at(0)))
+            : u"g305.monthname(%1, g305.truth(%2))"_s.arg(number(a.at(0)), number(a.at(1)));
+    }
+    if (upper == u"WEEKDAYNAME"_s) {
+        if (!arity(1, 3))
+            return std::nullopt;
+        if (n == 1)
+            return u"g305.weekdayname(%1)"_s.arg(number(a.at(0)));
+        if (n == 2)
+            return u"g305.weekdayname(%1, g305.truth(%2))"_s.arg(number(a.at(0)), number(a.at(1)));
+        return u"g305.weekdayname(%1, g305.truth(%2), %3)"_s.arg(number(a.at(0)), number(a.at(1)),
+                                                                 number(a.at(2)));
+    }
+    if (upper == u"DATEPART"_s) {
+        if (!arity(2, 3))
+            return std::nullopt;
+        return n == 2
+            ? u"g305.datepart(%1, %2)"_s.arg(text(a.at(0)), moment(a.at(1)))
+            : u"g305.datepart(%1, %2, %3)"_s.arg(text(a.at(0)), moment(a.at(1)), number(a.at(2)));
     }
     if (upper == u"STRING"_s) {
         if (!arity(2, 2))
@@ -163,21 +239,30 @@ std::optional<QString> postgresCall(const QString &name, const QStringList &a, b
     if (upper == u"NZ"_s) {
         if (!arity(1, 2))
             return std::nullopt;
-        return n == 1 ? u"g305.nz(%1)"_s.arg(a.at(0)) : u"COALESCE(%1, %2)"_s.arg(a.at(0), a.at(1));
+        if (n == 1)
+            return u"g305.nz(%1)"_s.arg(a.at(0));
+        const QStringList values = alike({a.at(0), a.at(1)});
+        return u"COALESCE(%1, %2)"_s.arg(values.at(0), values.at(1));
     }
     if (upper == u"IIF"_s) {
         if (!arity(3, 3))
             return std::nullopt;
-        return u"CASE WHEN g305.truth(%1) THEN %2 ELSE %3 END"_s.arg(a.at(0), a.at(1), a.at(2));
+        const QStringList values = alike({a.at(1), a.at(2)});
+        return u"CASE WHEN g305.truth(%1) THEN %2 ELSE %3 END"_s.arg(a.at(0), values.at(0),
+                                                                     values.at(1));
     }
     if (upper == u"SWITCH"_s) {
         if (n == 0 || n % 2 != 0) {
             *error = u"Функция %1: нужны пары условие, значение"_s.arg(name);
             return std::nullopt;
         }
+        QStringList values;
+        for (qsizetype k = 1; k < n; k += 2)
+            values.append(a.at(k));
+        values = alike(values);
         QString cases;
         for (qsizetype k = 0; k < n; k += 2)
-            cases += u" WHEN g305.truth(%1) THEN %2"_s.arg(a.at(k), a.at(k + 1));
+            cases += u" WHEN g305.truth(%1) THEN %2"_s.arg(a.at(k), values.at(k / 2));
         return u"CASE"_s + cases + u" END"_s;
     }
     if (upper == u"CHOOSE"_s) {
@@ -185,22 +270,23 @@ std::optional<QString> postgresCall(const QString &name, const QStringList &a, b
             arity(2, 30);
             return std::nullopt;
         }
+        const QStringList values = alike(a.mid(1));
         QString cases;
         for (qsizetype k = 1; k < n; ++k)
-            cases += u" WHEN %1 THEN %2"_s.arg(k).arg(a.at(k));
+            cases += u" WHEN %1 THEN %2"_s.arg(k).arg(values.at(k - 1));
         return u"CASE g305.whole(%1)"_s.arg(a.at(0)) + cases + u" END"_s;
     }
     if (upper == u"ISNULL"_s)
         return one(u"((%1) IS NULL)"_s);
 
     if (upper == u"ABS"_s)
-        return one(u"pg_catalog.abs(%1)"_s);
+        return one(u"pg_catalog.abs(%1)"_s.arg(number(u"%1"_s)));
     if (upper == u"INT"_s)
-        return one(u"pg_catalog.floor(%1)"_s);
+        return one(u"pg_catalog.floor(%1)"_s.arg(number(u"%1"_s)));
     if (upper == u"FIX"_s)
-        return one(u"pg_catalog.trunc(%1)"_s);
+        return one(u"pg_catalog.trunc(%1)"_s.arg(number(u"%1"_s)));
     if (upper == u"SGN"_s)
-        return one(u"CAST(pg_catalog.sign(%1) AS integer)"_s);
+        return one(u"CAST(pg_catalog.sign(%1) AS integer)"_s.arg(number(u"%1"_s)));
     if (upper == u"SQR"_s)
         return one(u"pg_catalog.sqrt(%1)"_s.arg(number(u"%1"_s)));
     if (upper == u"EXP"_s)
@@ -214,14 +300,16 @@ std::optional<QString> postgresCall(const QString &name, const QStringList &a, b
     if (upper == u"ROUND"_s) {
         if (!arity(1, 2))
             return std::nullopt;
-        return u"g305.round_even(%1, %2)"_s.arg(a.at(0), n == 2 ? wholeNumber(a.at(1)) : u"0"_s);
+        return u"g305.round_even(%1, %2)"_s.arg(number(a.at(0)),
+                                                n == 2 ? wholeNumber(a.at(1)) : u"0"_s);
     }
     if (upper == u"CINT"_s || upper == u"CLNG"_s)
         return one(wholeNumber(u"%1"_s));
     if (upper == u"CDBL"_s)
         return one(number(u"%1"_s));
     if (upper == u"CCUR"_s)
-        return one(u"CAST(g305.round_even(CAST(%1 AS numeric), 4) AS numeric(19, 4))"_s);
+        return one(u"CAST(g305.round_even(CAST(%1 AS numeric), 4) AS numeric(19, 4))"_s.arg(
+            number(u"%1"_s)));
     if (upper == u"CDATE"_s)
         return one(moment(u"%1"_s));
 
@@ -237,12 +325,22 @@ std::optional<QString> postgresCall(const QString &name, const QStringList &a, b
         return one(datePart("minute", u"%1"_s));
     if (upper == u"SECOND"_s)
         return one(datePart("second", u"%1"_s));
-    if (upper == u"WEEKDAY"_s)
-        return one(u"(%1 + 1)"_s.arg(datePart("dow", u"%1"_s)));
+    if (upper == u"WEEKDAY"_s) {
+        if (!arity(1, 2))
+            return std::nullopt;
+        return n == 1 ? u"g305.weekday(%1)"_s.arg(moment(a.at(0)))
+                      : u"g305.weekday(%1, %2)"_s.arg(moment(a.at(0)), number(a.at(1)));
+    }
     if (upper == u"DATESERIAL"_s) {
         if (!arity(3, 3))
             return std::nullopt;
         return u"g305.dateserial(%1, %2, %3)"_s.arg(number(a.at(0)), number(a.at(1)),
+                                                    number(a.at(2)));
+    }
+    if (upper == u"TIMESERIAL"_s) {
+        if (!arity(3, 3))
+            return std::nullopt;
+        return u"g305.timeserial(%1, %2, %3)"_s.arg(number(a.at(0)), number(a.at(1)),
                                                     number(a.at(2)));
     }
     if (upper == u"DATEADD"_s) {

@@ -221,12 +221,40 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT 
 LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT CAST(v AS pg_catalog.text) $f$)"_s,
         uR"(CREATE OR REPLACE FUNCTION g305.vtext(v bigint) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT CAST(v AS pg_catalog.text) $f$)"_s,
+        // A number as Access writes it under Russian settings: a whole number as it is,
+        // otherwise 15 significant digits with a decimal comma.
         uR"(CREATE OR REPLACE FUNCTION g305.vtext(v double precision) RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT CAST(v AS pg_catalog.text) $f$)"_s,
-        uR"(CREATE OR REPLACE FUNCTION g305.vtext(v real) RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT CAST(v AS pg_catalog.text) $f$)"_s,
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$
+DECLARE
+    e integer;
+    m numeric;
+    t text;
+BEGIN
+    IF v IS NULL THEN
+        RETURN NULL;
+    END IF;
+    IF v = trunc(v) AND abs(v) < 1e15 THEN
+        RETURN CAST(CAST(v AS bigint) AS text);
+    END IF;
+    e := floor(log(abs(v)));
+    IF e < -4 OR e >= 15 THEN
+        m := round(CAST(v / 10 ^ e AS numeric), 14);
+        IF abs(m) >= 10 THEN
+            m := m / 10;
+            e := e + 1;
+        END IF;
+        t := CAST(trim_scale(m) AS text) || 'E' || CASE WHEN e < 0 THEN '-' ELSE '+' END
+            || lpad(CAST(abs(e) AS text), 2, '0');
+    ELSE
+        t := CAST(trim_scale(round(CAST(v AS numeric), 14 - e)) AS text);
+    END IF;
+    RETURN replace(t, '.', ',');
+END
+$f$)"_s,
         uR"(CREATE OR REPLACE FUNCTION g305.vtext(v numeric) RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT CAST(pg_catalog.trim_scale(v) AS pg_catalog.text) $f$)"_s,
+LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$
+SELECT pg_catalog.replace(CAST(pg_catalog.trim_scale(v) AS pg_catalog.text), '.', ',')
+$f$)"_s,
         uR"(CREATE OR REPLACE FUNCTION g305.vtext(v boolean) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT CASE WHEN v THEN '-1' WHEN NOT v THEN '0' END $f$)"_s,
         uR"(CREATE OR REPLACE FUNCTION g305.vtext(v timestamp without time zone) RETURNS text
@@ -237,8 +265,7 @@ $f$)"_s,
         // & joins texts, a Null counting as empty; only Nulls alone give Null.
         uR"(CREATE OR REPLACE FUNCTION g305.amp(parts text[]) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$
-SELECT CASE WHEN pg_catalog.array_to_string(parts, '', '') IS NULL THEN NULL
-    WHEN pg_catalog.cardinality(pg_catalog.array_remove(parts, NULL)) = 0 THEN NULL
+SELECT CASE WHEN pg_catalog.cardinality(pg_catalog.array_remove(parts, NULL)) = 0 THEN NULL
     ELSE pg_catalog.array_to_string(parts, '') END
 $f$)"_s,
         // A condition as Access reads a number: anything but 0 is true.
@@ -249,19 +276,42 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT 
         // Numbers as whole numbers for Mod, \, Xor and the like: halves to the even one.
         uR"(CREATE OR REPLACE FUNCTION g305.round_even(v double precision, places integer DEFAULT 0)
 RETURNS double precision LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$
-SELECT CASE WHEN abs(v * 10 ^ places - trunc(v * 10 ^ places)) = 0.5
+SELECT CASE WHEN abs(v) >= 1e15 THEN v
+    WHEN abs(v * 10 ^ places - trunc(v * 10 ^ places)) = 0.5
     THEN (2 * round(v * 10 ^ places / 2)) / 10 ^ places
     ELSE round(CAST(v AS numeric), places)::double precision END
 $f$)"_s,
         uR"(CREATE OR REPLACE FUNCTION g305.round_even(v numeric, places integer DEFAULT 0)
 RETURNS numeric LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$
-SELECT CASE WHEN abs(v * 10 ^ places - trunc(v * 10 ^ places)) = 0.5
-    THEN (2 * round(v * 10 ^ places / 2)) / 10 ^ places
+SELECT CASE WHEN abs(v) >= 1e15 THEN v
+    WHEN abs(v * CAST(10 AS numeric) ^ places - trunc(v * CAST(10 AS numeric) ^ places)) = 0.5
+    THEN (2 * round(v * CAST(10 AS numeric) ^ places / 2)) / CAST(10 AS numeric) ^ places
     ELSE round(v, places) END
 $f$)"_s,
         uR"(CREATE OR REPLACE FUNCTION g305.whole(v double precision) RETURNS bigint
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$
 SELECT CAST(g305.round_even(v, 0) AS bigint)
+$f$)"_s,
+        // A value as a number: texts read with a decimal comma or point, Yes/No as -1 and 0.
+        uR"(CREATE OR REPLACE FUNCTION g305.num(v text) RETURNS double precision
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$
+BEGIN
+    RETURN CAST(replace(btrim(v), ',', '.') AS double precision);
+EXCEPTION WHEN invalid_text_representation THEN
+    RAISE EXCEPTION 'Несоответствие типов: «%» не число', v;
+END
+$f$)"_s,
+        uR"(CREATE OR REPLACE FUNCTION g305.num(v double precision) RETURNS double precision
+LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT v $f$)"_s,
+        uR"(CREATE OR REPLACE FUNCTION g305.num(v numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT v $f$)"_s,
+        uR"(CREATE OR REPLACE FUNCTION g305.num(v boolean) RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$
+SELECT CASE WHEN v THEN -1 WHEN NOT v THEN 0 END
+$f$)"_s,
+        uR"(CREATE OR REPLACE FUNCTION g305.whole(v text) RETURNS bigint
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$
+SELECT g305.whole(g305.num(v))
 $f$)"_s,
         uR"(CREATE OR REPLACE FUNCTION g305.whole(v boolean) RETURNS bigint
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT CASE WHEN v THEN -1 ELSE 0 END::bigint $f$)"_s,
@@ -307,6 +357,19 @@ $f$)"_s,
 RETURNS timestamp without time zone LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$
 SELECT CAST(b + a * interval '1 day' AS timestamp(0) without time zone)
 $f$)"_s,
+        uR"(CREATE OR REPLACE FUNCTION g305.plus(a timestamp without time zone,
+    b timestamp without time zone) RETURNS timestamp without time zone
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$
+SELECT CAST(a + (b - CAST('1899-12-30' AS timestamp)) AS timestamp(0) without time zone)
+$f$)"_s,
+        uR"(CREATE OR REPLACE FUNCTION g305.plus(a text, b double precision)
+RETURNS double precision LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$
+SELECT g305.num(a) + b
+$f$)"_s,
+        uR"(CREATE OR REPLACE FUNCTION g305.plus(a double precision, b text)
+RETURNS double precision LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$
+SELECT a + g305.num(b)
+$f$)"_s,
         uR"(CREATE OR REPLACE FUNCTION g305.minus(a numeric, b numeric) RETURNS numeric
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT a - b $f$)"_s,
         uR"(CREATE OR REPLACE FUNCTION g305.minus(a double precision, b double precision)
@@ -325,8 +388,15 @@ $f$)"_s,
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT g305.whole(a) # g305.whole(b) $f$)"_s,
         uR"(CREATE OR REPLACE FUNCTION g305.aeqv(a double precision, b double precision) RETURNS bigint
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT ~(g305.whole(a) # g305.whole(b)) $f$)"_s,
+        // With Null on one side the answer is known only where the other side settles it:
+        // False Imp Null and Null Imp True are True, the rest Null.
         uR"(CREATE OR REPLACE FUNCTION g305.aimp(a double precision, b double precision) RETURNS bigint
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT ~g305.whole(a) | g305.whole(b) $f$)"_s,
+LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$
+SELECT CASE WHEN a IS NULL AND b IS NULL THEN NULL
+    WHEN a IS NULL THEN CASE WHEN g305.whole(b) = -1 THEN -1 END
+    WHEN b IS NULL THEN CASE WHEN g305.whole(a) = 0 THEN -1 END
+    ELSE ~g305.whole(a) | g305.whole(b) END
+$f$)"_s,
 
         // Nz without a second argument: an empty text, or 0 for a number.
         uR"(CREATE OR REPLACE FUNCTION g305.nz(v text) RETURNS text
@@ -361,17 +431,49 @@ END
 $f$)"_s,
         // Val: the number at the start of a text, blanks skipped; 0 when there is none.
         uR"(CREATE OR REPLACE FUNCTION g305.val(t text) RETURNS double precision
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$
+DECLARE
+    compact text := regexp_replace(t, '[ \t\r\n]', '', 'g');
+    digits text;
+    n numeric := 0;
+    base integer;
+    i integer;
+BEGIN
+    -- &H and &O start hexadecimal and octal: an Integer when the digits fit 16 bits, a Long
+    -- when they fit 32, both signed.
+    IF upper(left(compact, 2)) IN ('&H', '&O') THEN
+        base := CASE WHEN upper(left(compact, 2)) = '&H' THEN 16 ELSE 8 END;
+        digits := (regexp_match(substr(compact, 3),
+            CASE WHEN base = 16 THEN '^[0-9A-Fa-f]*' ELSE '^[0-7]*' END))[1];
+        FOR i IN 1 .. length(digits) LOOP
+            n := n * base + strpos('0123456789abcdef', lower(substr(digits, i, 1))) - 1;
+        END LOOP;
+        IF n <= 65535 THEN
+            RETURN CASE WHEN n >= 32768 THEN n - 65536 ELSE n END;
+        END IF;
+        IF n <= 4294967295 THEN
+            RETURN CASE WHEN n >= 2147483648 THEN n - 4294967296 ELSE n END;
+        END IF;
+        RAISE EXCEPTION 'Переполнение в функции Val';
+    END IF;
+    RETURN coalesce(CAST(replace((regexp_match(compact,
+        '^([+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eEdD][+-]?[0-9]+)?)'))[1], 'd', 'e')
+        AS double precision), 0);
+END
+$f$)"_s,
+        // TimeSerial carries seconds and minutes over, on 1899-12-30 as a time alone.
+        uR"(CREATE OR REPLACE FUNCTION g305.timeserial(h double precision, m double precision,
+    s double precision) RETURNS timestamp without time zone
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$
-SELECT coalesce(CAST(pg_catalog.replace((pg_catalog.regexp_match(
-    pg_catalog.regexp_replace(t, '[ \t\r\n]', '', 'g'),
-    '^([+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eEdD][+-]?[0-9]+)?)'))[1], 'd', 'e')
-    AS double precision), 0)
+SELECT CAST(CAST('1899-12-30' AS timestamp) + (g305.whole(h) * 3600 + g305.whole(m) * 60
+    + g305.whole(s)) * interval '1 second' AS timestamp(0) without time zone)
 $f$)"_s,
         // DateSerial carries months and days over, as Access does.
         uR"(CREATE OR REPLACE FUNCTION g305.dateserial(y double precision, m double precision,
     d double precision) RETURNS timestamp without time zone
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$
-SELECT CAST(pg_catalog.make_date(CAST(g305.whole(y) AS integer), 1, 1)
+SELECT CAST(pg_catalog.make_date(CAST(CASE WHEN g305.whole(y) BETWEEN 0 AND 29 THEN 2000
+        WHEN g305.whole(y) BETWEEN 30 AND 99 THEN 1900 ELSE 0 END + g305.whole(y) AS integer), 1, 1)
     + (g305.whole(m) - 1) * interval '1 month' + (g305.whole(d) - 1) * interval '1 day'
     AS timestamp(0) without time zone)
 $f$)"_s,
@@ -440,6 +542,265 @@ BEGIN
 END
 $f$)"_s,
 
+        // The day's number in a week that starts on first (1 Sunday … 7 Saturday, 0 Monday as
+        // under Russian settings).
+        uR"(CREATE OR REPLACE FUNCTION g305.weekday(d timestamp without time zone,
+    first double precision DEFAULT 1) RETURNS integer
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$
+DECLARE
+    f integer;
+BEGIN
+    IF first IS NULL OR first <> trunc(first) OR first < 0 OR first > 7 THEN
+        RAISE EXCEPTION 'Недопустимый первый день недели в функции Weekday';
+    END IF;
+    IF d IS NULL THEN
+        RETURN NULL;
+    END IF;
+    f := CASE WHEN first = 0 THEN 2 ELSE first::integer END;
+    RETURN (CAST(extract(dow FROM d) AS integer) + 1 - f + 7) % 7 + 1;
+END
+$f$)"_s,
+        uR"(CREATE OR REPLACE FUNCTION g305.datepart(unit text, d timestamp without time zone,
+    first double precision DEFAULT 1) RETURNS integer
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$
+BEGIN
+    IF unit IS NULL THEN
+        RAISE EXCEPTION 'Недопустимое использование Null в функции DatePart';
+    END IF;
+    IF d IS NULL THEN
+        RETURN NULL;
+    END IF;
+    RETURN CASE g305.interval_unit(unit, 'DatePart')
+        WHEN 'yyyy' THEN extract(year FROM d)
+        WHEN 'q' THEN extract(quarter FROM d)
+        WHEN 'm' THEN extract(month FROM d)
+        WHEN 'y' THEN extract(doy FROM d)
+        WHEN 'd' THEN extract(day FROM d)
+        WHEN 'w' THEN g305.weekday(d, first)
+        WHEN 'ww' THEN (CAST(extract(doy FROM d) AS integer) - 1
+            + g305.weekday(date_trunc('year', d), first) - 1) / 7 + 1
+        WHEN 'h' THEN extract(hour FROM d)
+        WHEN 'n' THEN extract(minute FROM d)
+        WHEN 's' THEN extract(second FROM d)
+        ELSE NULL END;
+END
+$f$)"_s,
+        uR"(CREATE OR REPLACE FUNCTION g305.monthname(m double precision,
+    abbreviate boolean DEFAULT false) RETURNS text
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$
+BEGIN
+    IF m IS NULL OR m <> trunc(m) OR m < 1 OR m > 12 THEN
+        RAISE EXCEPTION 'Недопустимый аргумент функции MonthName';
+    END IF;
+    RETURN (CASE WHEN abbreviate THEN
+        ARRAY['янв', 'фев', 'мар', 'апр', 'май', 'июн', 'июл', 'авг', 'сен', 'окт', 'ноя', 'дек']
+        ELSE ARRAY['Январь', 'Февраль', 'Март', 'Апрель', 'Май', 'Июнь', 'Июль', 'Август',
+            'Сентябрь', 'Октябрь', 'Ноябрь', 'Декабрь'] END)[m::integer];
+END
+$f$)"_s,
+        uR"(CREATE OR REPLACE FUNCTION g305.weekdayname(d double precision,
+    abbreviate boolean DEFAULT false, first double precision DEFAULT 1) RETURNS text
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$
+DECLARE
+    f integer;
+BEGIN
+    IF d IS NULL OR d <> trunc(d) OR d < 1 OR d > 7 THEN
+        RAISE EXCEPTION 'Недопустимый аргумент функции WeekdayName';
+    END IF;
+    IF first IS NULL OR first <> trunc(first) OR first < 0 OR first > 7 THEN
+        RAISE EXCEPTION 'Недопустимый первый день недели в функции WeekdayName';
+    END IF;
+    f := CASE WHEN first = 0 THEN 2 ELSE first::integer END;
+    RETURN (CASE WHEN abbreviate THEN ARRAY['Пн', 'Вт', 'Ср', 'Чт', 'Пт', 'Сб', 'Вс']
+        ELSE ARRAY['понедельник', 'вторник', 'среда', 'четверг', 'пятница', 'суббота',
+            'воскресенье'] END)[((f - 1 + d::integer - 1) % 7 + 1 + 5) % 7 + 1];
+END
+$f$)"_s,
+        // InStr with a comparison: 0 binary, otherwise letter case ignored.
+        uR"(CREATE OR REPLACE FUNCTION g305.instr(start double precision, t text, sought text,
+    compare double precision) RETURNS integer
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$
+DECLARE
+    s integer;
+    found integer;
+BEGIN
+    IF start IS NULL OR compare IS NULL THEN
+        RAISE EXCEPTION 'Недопустимое использование Null в функции InStr';
+    END IF;
+    IF compare <> 0 THEN
+        RETURN g305.instr(start, t, sought);
+    END IF;
+    IF t IS NULL OR sought IS NULL THEN
+        RETURN NULL;
+    END IF;
+    s := g305.whole(start);
+    IF s < 1 THEN
+        RAISE EXCEPTION 'Недопустимый аргумент функции InStr';
+    END IF;
+    IF s > length(t) THEN
+        RETURN 0;
+    END IF;
+    IF sought = '' THEN
+        RETURN s;
+    END IF;
+    found := strpos(substr(t, s), sought);
+    RETURN CASE WHEN found = 0 THEN 0 ELSE found + s - 1 END;
+END
+$f$)"_s,
+        uR"(CREATE OR REPLACE FUNCTION g305.instrrev(t text, sought text,
+    start double precision DEFAULT -1, compare double precision DEFAULT 1) RETURNS integer
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$
+DECLARE
+    s integer;
+    i integer;
+BEGIN
+    IF start IS NULL OR compare IS NULL THEN
+        RAISE EXCEPTION 'Недопустимое использование Null в функции InStrRev';
+    END IF;
+    IF start <> trunc(start) OR start = 0 OR start < -1 THEN
+        RAISE EXCEPTION 'Недопустимый аргумент функции InStrRev';
+    END IF;
+    IF t IS NULL OR sought IS NULL THEN
+        RETURN NULL;
+    END IF;
+    IF compare <> 0 THEN
+        t := g305.lcase(t);
+        sought := g305.lcase(sought);
+    END IF;
+    s := start::integer;
+    IF s > length(t) THEN
+        RETURN 0;
+    END IF;
+    IF s < 0 THEN
+        s := length(t);
+    END IF;
+    IF sought = '' THEN
+        RETURN s;
+    END IF;
+    FOR i IN REVERSE s - length(sought) + 1 .. 1 LOOP
+        IF substr(t, i, length(sought)) = sought THEN
+            RETURN i;
+        END IF;
+    END LOOP;
+    RETURN 0;
+END
+$f$)"_s,
+        // Replace(text, find, with[, start[, count[, compare]]]): the result begins at start;
+        // compare 0 is binary, 1 (the default) ignores letter case.
+        uR"(CREATE OR REPLACE FUNCTION g305.replace(t text, find text, replacement text,
+    start double precision DEFAULT 1, count double precision DEFAULT -1,
+    compare double precision DEFAULT 1) RETURNS text
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$
+DECLARE
+    rest text;
+    folded text;
+    sought text;
+    result text := '';
+    done integer := 0;
+    at integer;
+BEGIN
+    IF t IS NULL OR find IS NULL OR replacement IS NULL OR start IS NULL OR count IS NULL
+        OR compare IS NULL THEN
+        RAISE EXCEPTION 'Недопустимое использование Null в функции Replace';
+    END IF;
+    IF start < 1 OR start <> trunc(start) OR count < -1 OR count <> trunc(count)
+        OR compare NOT IN (0, 1) THEN
+        RAISE EXCEPTION 'Недопустимый аргумент функции Replace';
+    END IF;
+    IF start > length(t) THEN
+        RETURN '';
+    END IF;
+    rest := substr(t, start::integer);
+    IF find = '' OR count = 0 THEN
+        RETURN rest;
+    END IF;
+    sought := CASE WHEN compare = 0 THEN find ELSE g305.lcase(find) END;
+    LOOP
+        EXIT WHEN count >= 0 AND done >= count;
+        folded := CASE WHEN compare = 0 THEN rest ELSE g305.lcase(rest) END;
+        at := strpos(folded, sought);
+        EXIT WHEN at = 0;
+        result := result || substr(rest, 1, at - 1) || replacement;
+        rest := substr(rest, at + length(find));
+        done := done + 1;
+    END LOOP;
+    RETURN result || rest;
+END
+$f$)"_s,
+        uR"(CREATE OR REPLACE FUNCTION g305.strcomp(a text, b text, compare double precision DEFAULT 1)
+RETURNS integer LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$
+BEGIN
+    IF compare IS NULL THEN
+        RAISE EXCEPTION 'Недопустимое использование Null в функции StrComp';
+    END IF;
+    IF a IS NULL OR b IS NULL THEN
+        RETURN NULL;
+    END IF;
+    IF compare = 0 THEN
+        RETURN CASE WHEN a COLLATE "C" < b COLLATE "C" THEN -1
+            WHEN a COLLATE "C" > b COLLATE "C" THEN 1 ELSE 0 END;
+    END IF;
+    RETURN CASE WHEN g305.tkey(a) < g305.tkey(b) THEN -1 WHEN g305.tkey(a) > g305.tkey(b) THEN 1
+        ELSE 0 END;
+END
+$f$)"_s,
+        // Str leaves room for the sign and writes a decimal point.
+        uR"(CREATE OR REPLACE FUNCTION g305.str(v double precision) RETURNS text
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$
+SELECT CASE WHEN v >= 0 THEN ' ' ELSE '' END || replace(g305.vtext(v), ',', '.')
+$f$)"_s,
+        uR"(CREATE OR REPLACE FUNCTION g305.null_argument(function text) RETURNS integer
+LANGUAGE plpgsql VOLATILE PARALLEL SAFE SET search_path = pg_catalog AS $f$
+BEGIN
+    RAISE EXCEPTION 'Недопустимое использование Null в функции %', function;
+END
+$f$)"_s,
+        uR"(CREATE OR REPLACE FUNCTION g305.cbool(v text) RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$
+SELECT CASE WHEN v IS NULL THEN g305.null_argument('CBool')
+    WHEN lower(btrim(v)) = 'true' THEN -1 WHEN lower(btrim(v)) = 'false' THEN 0
+    WHEN g305.num(v) <> 0 THEN -1 ELSE 0 END
+$f$)"_s,
+        uR"(CREATE OR REPLACE FUNCTION g305.isnumeric(v text) RETURNS boolean
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$
+BEGIN
+    IF v IS NULL THEN
+        RETURN false;
+    END IF;
+    PERFORM CAST(replace(btrim(v), ',', '.') AS double precision);
+    RETURN true;
+EXCEPTION WHEN invalid_text_representation THEN
+    RETURN false;
+END
+$f$)"_s,
+        uR"(CREATE OR REPLACE FUNCTION g305.isnumeric(v double precision) RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT v IS NOT NULL $f$)"_s,
+        uR"(CREATE OR REPLACE FUNCTION g305.isnumeric(v anyelement) RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT false $f$)"_s,
+        // Hex and Oct of a whole number, a negative one as its 32 bits.
+        uR"(CREATE OR REPLACE FUNCTION g305.radix(v double precision, base integer) RETURNS text
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$
+DECLARE
+    n bigint := g305.whole(v);
+    t text := '';
+BEGIN
+    IF n < -2147483648 OR n > 4294967295 THEN
+        RAISE EXCEPTION 'Переполнение в функции %', CASE WHEN base = 16 THEN 'Hex' ELSE 'Oct' END;
+    END IF;
+    IF n < 0 THEN
+        n := n + 4294967296;
+    END IF;
+    IF base = 16 THEN
+        RETURN upper(to_hex(n));
+    END IF;
+    LOOP
+        t := CAST(n % 8 AS text) || t;
+        n := n / 8;
+        EXIT WHEN n = 0;
+    END LOOP;
+    RETURN t;
+END
+$f$)"_s,
         // Aggregates: a grouped query's representative value (every row of the group has the
         // same key), Access's First and Last, and Min and Max that compare texts as Access does.
         uR"(CREATE OR REPLACE FUNCTION g305.keep_first(a anyelement, b anyelement) RETURNS anyelement
@@ -456,10 +817,19 @@ SELECT CASE WHEN g305.tkey(b) > g305.tkey(a) THEN b ELSE a END
 $f$)"_s,
         u"CREATE OR REPLACE AGGREGATE g305.pick(anyelement) (SFUNC = g305.keep_first, "
         u"STYPE = anyelement)"_s,
-        u"CREATE OR REPLACE AGGREGATE g305.first(anyelement) (SFUNC = g305.keep_first, "
-        u"STYPE = anyelement)"_s,
-        u"CREATE OR REPLACE AGGREGATE g305.last(anyelement) (SFUNC = g305.keep_last, "
-        u"STYPE = anyelement)"_s,
+        // First and Last take the first and the last row's value, a Null too.
+        uR"(CREATE OR REPLACE FUNCTION g305.first_step(s anyarray, v anyelement) RETURNS anyarray
+LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$
+SELECT CASE WHEN s IS NULL THEN ARRAY[v] ELSE s END
+$f$)"_s,
+        uR"(CREATE OR REPLACE FUNCTION g305.last_step(s anyarray, v anyelement) RETURNS anyarray
+LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT ARRAY[v] $f$)"_s,
+        uR"(CREATE OR REPLACE FUNCTION g305.only_element(s anyarray) RETURNS anyelement
+LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT s[1] $f$)"_s,
+        u"CREATE OR REPLACE AGGREGATE g305.first(anyelement) (SFUNC = g305.first_step, "
+        u"STYPE = anyarray, FINALFUNC = g305.only_element)"_s,
+        u"CREATE OR REPLACE AGGREGATE g305.last(anyelement) (SFUNC = g305.last_step, "
+        u"STYPE = anyarray, FINALFUNC = g305.only_element)"_s,
         u"CREATE OR REPLACE AGGREGATE g305.amin(anyelement) (SFUNC = g305.keep_less, "
         u"STYPE = anyelement)"_s,
         u"CREATE OR REPLACE AGGREGATE g305.amax(anyelement) (SFUNC = g305.keep_greater, "

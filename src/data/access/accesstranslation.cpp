@@ -414,6 +414,7 @@ struct Item
     bool isCurrency = false; // Value: a Currency column
     bool isDate = false; // Value: a #date# literal
     bool isTruth = false; // Value: a group holding a comparison
+    bool emptyIn = false; // Value, on the server: an In list that held only Nulls
     QString word; // Boundary: the keyword in capitals, or the operator
 };
 
@@ -546,6 +547,7 @@ private:
     // by the column's key; not inside an aggregate's arguments.
     bool m_grouped = false;
     bool m_inAggregate = false;
+    int m_derivedTables = 0;
     bool m_lastGroupTruth = false; // whether the group rendered last holds a comparison
     QString m_error;
     int m_expressions = 0;
@@ -730,6 +732,9 @@ QList<Item> Translator::items(const QList<Node> &nodes, Clause clause)
             // A Currency column's value carries its mark into the arithmetic; names after AS
             // and in FROM are no values.
             if (m_postgres) {
+                // Amounts are exact on the server; the mark only tells a product of two of them.
+                item.isCurrency = item.isColumn && !afterAs && !tablePosition
+                    && clause != Clause::From && isCurrencyName(nodes.at(i).text);
                 if (item.isColumn && !afterAs && m_grouped && !m_inAggregate
                     && (clause == Clause::SelectList || clause == Clause::Having
                         || clause == Clause::OrderBy))
@@ -817,8 +822,7 @@ QList<Item> Translator::items(const QList<Node> &nodes, Clause clause)
                 }
                 if (!part.isEmpty())
                     add();
-                if (elements.isEmpty())
-                    setError(u"Список In из одних Null в запросе к серверу не поддерживается"_s);
+                item.emptyIn = elements.isEmpty();
                 item.text = u'(' + elements.join(u", "_s) + u')';
             } else {
                 item.text = renderGroup(list, clause);
@@ -833,6 +837,15 @@ QList<Item> Translator::items(const QList<Node> &nodes, Clause clause)
             item.kind = Item::Value;
             item.text = renderGroup(node, clause == Clause::From ? Clause::From : clause);
             item.isTruth = m_lastGroupTruth;
+            // The server wants a name for a subquery in FROM, which Access does without.
+            if (m_postgres && tablePosition && startsQuery(node.children)) {
+                const Node *next = i + 1 < nodes.size() ? &nodes.at(i + 1) : nullptr;
+                const bool named = next
+                    && (next->upper() == u"AS"_s || next->kind == TokenKind::Name
+                        || (next->kind == TokenKind::Word && !keywords().contains(next->upper())));
+                if (!named)
+                    item.text += u" AS access_table%1"_s.arg(++m_derivedTables);
+            }
         } else {
             static const QSet<QString> arithmetic
                 = {u"&"_s, u"\\"_s, u"^"_s, u"+"_s, u"-"_s, u"*"_s, u"/"_s, u"||"_s, u"%"_s};
@@ -997,6 +1010,16 @@ std::optional<QString> Translator::build(const QList<Item> &items, int level)
         const bool currency = std::any_of(items.cbegin(), items.cend(), [](const Item &item) {
             return item.isCurrency || item.isDate;
         });
+        if (m_postgres && !contains({u"^"_s, u"/"_s})) {
+            // Currency times Currency is Currency again, to four places; the server's numeric
+            // product keeps eight.
+            const qsizetype amounts = std::count_if(
+                items.cbegin(), items.cend(), [](const Item &item) { return item.isCurrency; });
+            if (amounts < 2 || !contains({u"*"_s}))
+                return plainText(items);
+            return u"CAST(g305.round_even(CAST(%1 AS numeric), 4) AS numeric(19, 4))"_s.arg(
+                plainText(items));
+        }
         if (!contains({u"^"_s, u"/"_s}) && !(currency && contains({u"*"_s})))
             return plainText(items);
         QStringList ops;
@@ -1009,7 +1032,7 @@ std::optional<QString> Translator::build(const QList<Item> &items, int level)
             if (ops.at(i - 1) == u"/"_s)
                 text = u"%1(%2, %3)"_s.arg(m_postgres ? u"g305.adiv"_s : u"access_div"_s, *text,
                                            *next);
-            else if (currency)
+            else if (currency && !m_postgres)
                 text = u"access_mul(%1, %2)"_s.arg(*text, *next);
             else
                 text = *text + u" * "_s + *next;
@@ -1127,6 +1150,16 @@ QString Translator::renderItems(const QList<Item> &items, Clause clause)
                 + u"g305.alike(g305.vtext(%1), g305.vtext(%2))"_s.arg(value, pattern);
             i = patternEnd;
             continue;
+        }
+        // x In (Null) is false and x Not In (Null) true, whatever x is.
+        if (m_postgres && (wordAt(end) == u"IN"_s || wordAt(end) == u"NOT"_s)) {
+            const qsizetype listAt = end + (wordAt(end) == u"NOT"_s ? 2 : 1);
+            if (listAt < items.size() && items.at(listAt).emptyIn
+                && (wordAt(end) == u"IN"_s || wordAt(end + 1) == u"IN"_s)) {
+                text += items.at(i).space + (wordAt(end) == u"NOT"_s ? u"TRUE"_s : u"FALSE"_s);
+                i = listAt + 1;
+                continue;
+            }
         }
         static const QSet<QString> comparisonWords
             = {u"="_s, u"<>"_s, u"!="_s, u"<"_s, u">"_s, u"<="_s, u">="_s};
@@ -1400,7 +1433,7 @@ QString Translator::renderSelectList(const QList<Item> &list, bool outermost, bo
         QList<Item> expressionItems = asAt < 0 ? column : column.mid(0, asAt);
         // A Currency column shown as it is stays the column itself, so the result can
         // still be edited.
-        if (expressionItems.size() == 1 && expressionItems.first().isCurrency) {
+        if (expressionItems.size() == 1 && expressionItems.first().isCurrency && !m_postgres) {
             expressionItems.first().text = expressionItems.first().plain;
             expressionItems.first().isCurrency = false;
         }
