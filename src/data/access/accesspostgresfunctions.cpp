@@ -35,7 +35,7 @@ QString number(const QString &argument)
 
 QString moment(const QString &argument)
 {
-    return u"CAST("_s + argument + u" AS timestamp(0))"_s;
+    return u"g305.cdate("_s + argument + u')';
 }
 
 QString wholeNumber(const QString &argument)
@@ -77,7 +77,7 @@ bool isPostgresAggregate(const QString &upperName)
 
 bool isPostgresTruthCall(const QString &upperName)
 {
-    return upperName == u"ISNULL"_s || upperName == u"ISNUMERIC"_s;
+    return upperName == u"ISNULL"_s || upperName == u"ISNUMERIC"_s || upperName == u"ISDATE"_s;
 }
 
 std::optional<QString> postgresCall(const QString &name, const QStringList &a, bool currency,
@@ -312,6 +312,13 @@ std::optional<QString> postgresCall(const QString &name, const QStringList &a, b
             number(u"%1"_s)));
     if (upper == u"CDATE"_s)
         return one(moment(u"%1"_s));
+    if (upper == u"DATEVALUE"_s)
+        return one(
+            u"CAST(pg_catalog.date_trunc('day', %1) AS timestamp(0))"_s.arg(moment(u"%1"_s)));
+    if (upper == u"ISDATE"_s)
+        return one(u"g305.isdate(%1)"_s);
+    if (upper == u"CSNG"_s)
+        return one(u"g305.csng(%1)"_s.arg(number(u"%1"_s)));
 
     if (upper == u"YEAR"_s)
         return one(datePart("year", u"%1"_s));

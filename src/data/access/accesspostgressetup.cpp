@@ -459,6 +459,97 @@ BEGIN
     RETURN coalesce(CAST(replace((regexp_match(compact,
         '^([+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eEdD][+-]?[0-9]+)?)'))[1], 'd', 'e')
         AS double precision), 0);
+EXCEPTION WHEN numeric_value_out_of_range THEN
+    RETURN 0;
+END
+$f$)"_s,
+        // A value as a date: a date itself, a number of days since 1899-12-30, or a text in
+        // yyyy-mm-dd or d.m.yyyy with an optional time, or a time alone; never by the server's
+        // DateStyle, which could read 01.09.2024 as January 9.
+        uR"(CREATE OR REPLACE FUNCTION g305.cdate(v timestamp without time zone)
+RETURNS timestamp without time zone
+LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT v $f$)"_s,
+        uR"(CREATE OR REPLACE FUNCTION g305.cdate(v double precision)
+RETURNS timestamp without time zone
+LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$
+SELECT CAST(CAST('1899-12-30' AS timestamp) + round(CAST(v * 86400 AS numeric)) * interval '1 second'
+    AS timestamp(0) without time zone)
+$f$)"_s,
+        uR"(CREATE OR REPLACE FUNCTION g305.cdate(v text) RETURNS timestamp without time zone
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$
+DECLARE
+    t text := replace(btrim(v), 'T', ' ');
+    m text[];
+    d date;
+    seconds integer := 0;
+BEGIN
+    IF v IS NULL THEN
+        RETURN NULL;
+    END IF;
+    BEGIN
+        m := regexp_match(t, '^([0-9]{1,2}):([0-9]{2})(:([0-9]{2}))?$');
+        IF m IS NOT NULL THEN
+            d := make_date(1899, 12, 30);
+        ELSE
+            m := regexp_match(t, '^([0-9]{4})-([0-9]{2})-([0-9]{2})( +([0-9]{1,2}):([0-9]{2})(:([0-9]{2}))?)?$');
+            IF m IS NOT NULL THEN
+                d := make_date(m[1]::integer, m[2]::integer, m[3]::integer);
+            ELSE
+                m := regexp_match(t, '^([0-9]{1,2})\.([0-9]{1,2})\.([0-9]{4})( +([0-9]{1,2}):([0-9]{2})(:([0-9]{2}))?)?$');
+                IF m IS NOT NULL THEN
+                    d := make_date(m[3]::integer, m[2]::integer, m[1]::integer);
+                END IF;
+            END IF;
+            IF m IS NOT NULL THEN
+                m := ARRAY[m[5], m[6], m[7], m[8]];
+            END IF;
+        END IF;
+        IF m IS NULL THEN
+            RAISE EXCEPTION USING ERRCODE = 'invalid_datetime_format';
+        END IF;
+        IF m[1] IS NOT NULL THEN
+            IF m[1]::integer > 23 OR m[2]::integer > 59 OR coalesce(m[4], '0')::integer > 59 THEN
+                RAISE EXCEPTION USING ERRCODE = 'invalid_datetime_format';
+            END IF;
+            seconds := m[1]::integer * 3600 + m[2]::integer * 60 + coalesce(m[4], '0')::integer;
+        END IF;
+    EXCEPTION WHEN invalid_datetime_format OR datetime_field_overflow THEN
+        RAISE EXCEPTION 'Несоответствие типов: «%» — не дата', v;
+    END;
+    RETURN CAST(d + seconds * interval '1 second' AS timestamp(0) without time zone);
+END
+$f$)"_s,
+        uR"(CREATE OR REPLACE FUNCTION g305.isdate(v text) RETURNS boolean
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$
+BEGIN
+    IF v IS NULL THEN
+        RETURN false;
+    END IF;
+    PERFORM g305.cdate(v);
+    RETURN true;
+EXCEPTION WHEN raise_exception THEN
+    RETURN false;
+END
+$f$)"_s,
+        uR"(CREATE OR REPLACE FUNCTION g305.isdate(v timestamp without time zone) RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT v IS NOT NULL $f$)"_s,
+        uR"(CREATE OR REPLACE FUNCTION g305.isdate(v anyelement) RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT false $f$)"_s,
+        // A date as days since 1899-12-30, for * and /.
+        uR"(CREATE OR REPLACE FUNCTION g305.days(v timestamp without time zone) RETURNS double precision
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$
+SELECT extract(epoch FROM v - CAST('1899-12-30' AS timestamp))::double precision / 86400
+$f$)"_s,
+        // A Single keeps 7 significant digits.
+        uR"(CREATE OR REPLACE FUNCTION g305.csng(v double precision) RETURNS double precision
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$
+DECLARE
+    r double precision := CAST(CAST(v AS real) AS double precision);
+BEGIN
+    IF r = trunc(r) OR r = 0 THEN
+        RETURN r;
+    END IF;
+    RETURN round(CAST(r AS numeric), 6 - floor(log(abs(r)))::integer);
 END
 $f$)"_s,
         // TimeSerial carries seconds and minutes over, on 1899-12-30 as a time alone.

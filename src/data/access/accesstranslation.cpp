@@ -724,9 +724,13 @@ QList<Item> Translator::items(const QList<Node> &nodes, Clause clause)
                 item.isStar = nodes.at(i + 2).text == u"*"_s;
                 i += 2;
             }
-            if (m_postgres && !item.isStar && i + 1 < nodes.size() && nodes.at(i + 1).isGroup()
-                && item.text.contains(u'.'))
-                setError(u"Вызов %1 в запросе к серверу не поддерживается"_s.arg(item.text));
+            // The server reads a quoted or qualified name before "(" as a call of that
+            // function, and one before a text as that type's reading of the text.
+            if (m_postgres && !item.isStar && i + 1 < nodes.size()
+                && (nodes.at(i + 1).isGroup()
+                    || (nodes.at(i + 1).kind == TokenKind::String && !nodes.at(i + 1).date)))
+                setError(u"%1 %2 в запросе к серверу не поддерживается"_s.arg(
+                    nodes.at(i + 1).isGroup() ? u"Вызов"_s : u"Значение вида"_s, item.text));
             item.plain = item.text;
             item.isColumn = !item.isStar;
             // A Currency column's value carries its mark into the arithmetic; names after AS
@@ -763,6 +767,7 @@ QList<Item> Translator::items(const QList<Node> &nodes, Clause clause)
             item.plain = node.text;
             // A #date# literal stays a date in arithmetic: #2024-09-01# + #08:30# is a moment.
             if (node.date && !afterAs && m_postgres) {
+                item.isDate = true;
                 item.text = u"CAST("_s + node.text + u" AS timestamp(0))"_s;
             } else if (node.date && !afterAs) {
                 item.isDate = true;
@@ -1010,6 +1015,19 @@ std::optional<QString> Translator::build(const QList<Item> &items, int level)
         const bool currency = std::any_of(items.cbegin(), items.cend(), [](const Item &item) {
             return item.isCurrency || item.isDate;
         });
+        if (m_postgres && currency && (contains({u"*"_s}) || contains({u"/"_s}))) {
+            // A date multiplied or divided counts its days.
+            QList<Item> counted = items;
+            for (Item &item : counted) {
+                if (item.isDate) {
+                    item.text = u"g305.days("_s + item.text + u')';
+                    item.isDate = false;
+                }
+            }
+            if (std::any_of(items.cbegin(), items.cend(),
+                            [](const Item &item) { return item.isDate; }))
+                return build(counted, level);
+        }
         if (m_postgres && !contains({u"^"_s, u"/"_s})) {
             // Currency times Currency is Currency again, to four places; the server's numeric
             // product keeps eight.

@@ -3,6 +3,7 @@
 // one table of queries and Access's answers, run on both engines over the same data (the
 // group's lists, brought to the server with the column types the import gives them).
 
+#include "accesscases.h"
 #include "data/access/accessdialect.h"
 #include "support/postgresserver.h"
 #include "support/testdatabase.h"
@@ -136,6 +137,9 @@ QString serverValue(const PGresult *result, int row, int column)
     case numericOid:
         return numberText(text.toDouble());
     case timestampOid:
+        // As Access shows them: a date without its midnight, a time alone without its day.
+        if (text.startsWith(u"1899-12-30 "_s) && !text.endsWith(u" 00:00:00"_s))
+            return text.mid(11);
         return text.endsWith(u" 00:00:00"_s) ? text.left(10) : text;
     default:
         return text;
@@ -296,6 +300,8 @@ private Q_SLOTS:
     void initTestCase();
     void answers_data();
     void answers();
+    void theFileTableOnTheServer_data();
+    void theFileTableOnTheServer();
     void refused_data();
     void refused();
     void translationNamesOnlyQualifiedFunctions_data();
@@ -306,11 +312,15 @@ private Q_SLOTS:
 private:
     PGconn *serverFor(const QString &source) const
     {
-        return source == u"sample"_s ? m_sampleServer.get() : m_groupServer.get();
+        return source == u"sample"_s ? m_sampleServer.get()
+            : source == u"cases"_s   ? m_casesServer.get()
+                                     : m_groupServer.get();
     }
     sqlite3 *fileFor(const QString &source) const
     {
-        return source == u"sample"_s ? m_sampleFile.get() : m_groupFile.get();
+        return source == u"sample"_s ? m_sampleFile.get()
+            : source == u"cases"_s   ? m_casesFile.get()
+                                     : m_groupFile.get();
     }
     PgConnection connect(const QString &database) const;
 
@@ -318,8 +328,10 @@ private:
     std::unique_ptr<TestPostgresServer> m_server;
     SqliteConnection m_groupFile;
     SqliteConnection m_sampleFile;
+    SqliteConnection m_casesFile;
     PgConnection m_groupServer;
     PgConnection m_sampleServer;
+    PgConnection m_casesServer;
     QSet<QString> m_currency;
 };
 
@@ -333,7 +345,11 @@ PgConnection TestAccessPostgres::connect(const QString &database) const
     const char *keys[] = {"host", "port", "dbname", "user", "password", nullptr};
     const char *values[] = {host.constData(), port.constData(),     name.constData(),
                             user.constData(), password.constData(), nullptr};
-    return PgConnection(PQconnectdbParams(keys, values, 0));
+    PgConnection connection(PQconnectdbParams(keys, values, 0));
+    // The setup's notices (a schema that exists already) are no test output.
+    PQsetNoticeProcessor(
+        connection.get(), [](void *, const char *) {}, nullptr);
+    return connection;
 }
 
 void TestAccessPostgres::initTestCase()
@@ -372,12 +388,21 @@ void TestAccessPostgres::initTestCase()
     QVERIFY(currency);
     m_currency = *currency;
 
+    // The file dialect's own table of cases, over its own tables.
+    const QString casesPath = m_dir.filePath(u"cases.mdb"_s);
+    QVERIFY(makeDatabase(casesPath, QString::fromUtf8(script)));
+    m_casesFile = openFile(casesPath);
+    QVERIFY(m_casesFile);
+    QVERIFY(installAccessDialect(m_casesFile.get()).ok());
+    QCOMPARE(sqlite3_exec(m_casesFile.get(), AccessCases::tables(), nullptr, nullptr, nullptr),
+             SQLITE_OK);
+
     m_sampleFile = openFile(QStringLiteral(G305_SAMPLE_DATABASE));
     QVERIFY(m_sampleFile);
     QVERIFY(installAccessDialect(m_sampleFile.get()).ok());
 
     // Each into a database of its own, made ready as the import makes it.
-    for (const QString &database : {u"group"_s, u"sample"_s}) {
+    for (const QString &database : {u"group"_s, u"sample"_s, u"cases"_s}) {
         QVERIFY2(m_server->createDatabase(database, &why), qPrintable(why));
         PgConnection connection = connect(database);
         QVERIFY2(PQstatus(connection.get()) == CONNECTION_OK, PQerrorMessage(connection.get()));
@@ -387,7 +412,10 @@ void TestAccessPostgres::initTestCase()
                      qPrintable(QString::fromUtf8(PQresultErrorMessage(result.get())) + statement));
         }
         QVERIFY2(copyTables(fileFor(database), connection.get(), &why), qPrintable(why));
-        (database == u"sample"_s ? m_sampleServer : m_groupServer) = std::move(connection);
+        (database == u"sample"_s      ? m_sampleServer
+             : database == u"cases"_s ? m_casesServer
+                                      : m_groupServer)
+            = std::move(connection);
     }
 }
 
@@ -611,6 +639,51 @@ void TestAccessPostgres::answers()
     QCOMPARE(server.text, access);
 }
 
+// Every case of the file's own table answers the same on the server, or is refused there with a
+// message naming what the server cannot do as Access does; the list of those is exact.
+void TestAccessPostgres::theFileTableOnTheServer_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("access");
+    AccessCases::addAnswerRows();
+}
+
+void TestAccessPostgres::theFileTableOnTheServer()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, access);
+    // Format's pictures and Rnd's sequence are the file's alone for now.
+    static const QHash<QString, QString> refusedOnServer = {
+        {u"Format General Date and Yes/No"_s, u"Функция Format"_s},
+        {u"Format with a first day of the week"_s, u"Функция Format"_s},
+        {u"Format date"_s, u"Функция Format"_s},
+        {u"Format number"_s, u"Функция Format"_s},
+        {u"Format Scientific"_s, u"Функция Format"_s},
+        {u"Format sections"_s, u"Функция Format"_s},
+        {u"Format with quoted text"_s, u"Функция Format"_s},
+        {u"Format with an exponent"_s, u"Функция Format"_s},
+        {u"Format with a 12-hour clock"_s, u"Функция Format"_s},
+        {u"Format of texts"_s, u"Функция Format"_s},
+        {u"Format of an empty text or Null"_s, u"Функция Format"_s},
+        {u"Format long date"_s, u"Функция Format"_s},
+        {u"Rnd and String"_s, u"Функция Rnd"_s},
+    };
+    const QString row = QString::fromUtf8(QTest::currentDataTag());
+    const Result<QSet<QString>> currency = currencyColumns(m_casesFile.get());
+    QVERIFY(currency);
+    const Result<QString> translated = translateAccessSqlForPostgres(typed, *currency);
+    if (!translated) {
+        QVERIFY2(refusedOnServer.contains(row), qPrintable(translated.errorMessage()));
+        QVERIFY2(translated.errorMessage().contains(refusedOnServer.value(row)),
+                 qPrintable(translated.errorMessage()));
+        return;
+    }
+    QVERIFY2(!refusedOnServer.contains(row), "answered on the server: the list is stale");
+    const Answer server = runOnServer(m_casesServer.get(), typed, *currency);
+    QVERIFY2(server.ok, qPrintable(server.error));
+    QCOMPARE(server.text, access);
+}
+
 void TestAccessPostgres::refused_data()
 {
     QTest::addColumn<QString>("typed");
@@ -623,6 +696,14 @@ void TestAccessPostgres::refused_data()
         << u"Функция current_setting в запросах к серверу не поддерживается"_s;
     QTest::newRow("a qualified call")
         << u"SELECT pg_catalog.version()"_s << u"служебным таблицам сервера (pg_catalog)"_s;
+    QTest::newRow("a function by a bracketed name")
+        << u"SELECT [current_setting]('is_superuser')"_s
+        << u"Вызов \"current_setting\" в запросе к серверу не поддерживается"_s;
+    QTest::newRow("a function by a quoted name")
+        << u"SELECT Код FROM [305] WHERE `set_config`('a.b', 'c', true) = 'c'"_s
+        << u"Вызов \"set_config\""_s;
+    QTest::newRow("a type's reading of a text")
+        << u"SELECT [regclass] 'x'"_s << u"Значение вида \"regclass\""_s;
     QTest::newRow("a system catalog")
         << u"SELECT rolname FROM pg_authid"_s << u"служебным таблицам сервера (pg_authid)"_s;
     QTest::newRow("a system catalog in brackets")
