@@ -107,11 +107,14 @@ std::optional<QString> postgresCall(const QString &name, const QStringList &a, b
             return std::nullopt;
         return u"pg_catalog.count(%1)"_s.arg(a.at(0));
     }
+    // Yes/No adds up as -1 and 0; an average of amounts is an amount again.
     if (upper == u"SUM"_s)
-        return one(u"pg_catalog.sum(%1)"_s);
+        return one(u"pg_catalog.sum(%1)"_s.arg(number(u"%1"_s)));
     if (upper == u"AVG"_s)
-        return one(currency ? u"pg_catalog.avg(%1)"_s
-                            : u"pg_catalog.avg(%1)"_s.arg(number(u"%1"_s)));
+        return one(currency
+                       ? u"CAST(g305.round_even(pg_catalog.avg(%1), 4) AS numeric(19, 4))"_s.arg(
+                           number(u"%1"_s))
+                       : u"pg_catalog.avg(CAST(%1 AS double precision))"_s.arg(number(u"%1"_s)));
     if (upper == u"MIN"_s)
         return one(u"g305.amin(%1)"_s);
     if (upper == u"MAX"_s)

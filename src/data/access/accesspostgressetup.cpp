@@ -303,6 +303,14 @@ END
 $f$)"_s,
         uR"(CREATE OR REPLACE FUNCTION g305.num(v double precision) RETURNS double precision
 LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT v $f$)"_s,
+        uR"(CREATE OR REPLACE FUNCTION g305.num(v smallint) RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT v $f$)"_s,
+        uR"(CREATE OR REPLACE FUNCTION g305.num(v integer) RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT v $f$)"_s,
+        uR"(CREATE OR REPLACE FUNCTION g305.num(v bigint) RETURNS bigint
+LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT v $f$)"_s,
+        uR"(CREATE OR REPLACE FUNCTION g305.num(v real) RETURNS double precision
+LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT v $f$)"_s,
         uR"(CREATE OR REPLACE FUNCTION g305.num(v numeric) RETURNS numeric
 LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT v $f$)"_s,
         uR"(CREATE OR REPLACE FUNCTION g305.num(v boolean) RETURNS integer

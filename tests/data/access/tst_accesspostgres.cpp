@@ -562,6 +562,11 @@ void TestAccessPostgres::answers_data()
     QTest::newRow("Currency of the group")
         << group << u"SELECT Sum(Стипендия), Count(Стипендия), Max(Стипендия) FROM [305]"_s
         << u"15005|10|1500.5"_s;
+    QTest::newRow("Yes/No adds up as -1 and 0")
+        << group << u"SELECT Sum(Староста), Min(Староста), Max(Староста), Avg(Год) FROM [305]"_s
+        << u"-1|-1|0|1995.85714285714"_s;
+    QTest::newRow("Currency averages to four places")
+        << group << u"SELECT Avg(Стипендия) FROM [305] WHERE Код < 5"_s << u"1500.5"_s;
     QTest::newRow("Currency times a whole number")
         << group << u"SELECT Стипендия * 3 FROM [305] WHERE Код = 2"_s << u"4501.5"_s;
 
