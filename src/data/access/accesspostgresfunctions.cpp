@@ -2,6 +2,7 @@
 #include "data/access/accessdialectinternal.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -63,6 +64,57 @@ QStringList alike(QStringList values)
             value = text(value);
     }
     return values;
+}
+
+// The value of a text written out in the query, as the translation writes it ('…' or E'…').
+std::optional<QString> literalText(const QString &argument)
+{
+    const bool escaped = argument.startsWith(u"E'"_s);
+    if (!(argument.startsWith(u'\'') || escaped) || !argument.endsWith(u'\'')
+        || argument.size() < (escaped ? 3 : 2))
+        return std::nullopt;
+    QString content = argument.mid(escaped ? 2 : 1, argument.size() - (escaped ? 3 : 2));
+    content.replace(u"''"_s, u"'"_s);
+    if (escaped)
+        content.replace(u"\\\\"_s, u"\\"_s);
+    return content;
+}
+
+// Whether Format's picture is one g305.format_date shows as the file's Format does: a named
+// date format, or the letters d m y h n s and AM/PM or A/P with no text placeholders. Numbers'
+// and texts' pictures are not (yet) known on the server.
+bool isDatePicture(const QString &format)
+{
+    static const QSet<QString> named
+        = {u"general date"_s, u"long date"_s,   u"medium date"_s, u"short date"_s,
+           u"long time"_s,    u"medium time"_s, u"short time"_s};
+    if (named.contains(format.toLower()))
+        return true;
+    static const QSet<QString> numbers = {u"general number"_s, u"currency"_s, u"fixed"_s,
+                                          u"standard"_s,       u"percent"_s,  u"scientific"_s};
+    if (numbers.contains(format.toLower()))
+        return false;
+    bool dateLetter = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c == u'"') {
+            const qsizetype end = format.indexOf(u'"', i + 1);
+            i = end < 0 ? format.size() : end;
+        } else if (c == u'\\') {
+            ++i;
+        } else if (format.mid(i, 5).compare(u"am/pm"_s, Qt::CaseInsensitive) == 0) {
+            i += 4;
+        } else if (format.mid(i, 3).compare(u"a/p"_s, Qt::CaseInsensitive) == 0) {
+            i += 2;
+        } else if (c.unicode() < 128 && c.isLetter()) {
+            if (!QStringLiteral("dmyhns").contains(c.toLower()))
+                return false;
+            dateLetter = true;
+        } else if (QStringLiteral("!&*_@<>;#0%").contains(c)) {
+            return false;
+        }
+    }
+    return dateLetter;
 }
 
 } // namespace
@@ -346,6 +398,23 @@ std::optional<QString> postgresCall(const QString &name, const QStringList &a, b
             return std::nullopt;
         return u"g305.dateserial(%1, %2, %3)"_s.arg(number(a.at(0)), number(a.at(1)),
                                                     number(a.at(2)));
+    }
+    if (upper == u"FORMAT"_s) {
+        if (!arity(1, 4))
+            return std::nullopt;
+        if (n == 1)
+            return text(a.at(0));
+        const std::optional<QString> format = literalText(a.at(1));
+        const QString lower = format ? format->toLower() : QString();
+        if (format && (lower == u"yes/no"_s || lower == u"true/false"_s || lower == u"on/off"_s))
+            return u"g305.format_truth(%1, %2)"_s.arg(a.at(0), a.at(1));
+        if (format && isDatePicture(*format))
+            return u"g305.format_date(%1, %2)"_s.arg(a.at(0), a.at(1));
+        *error = format ? u"Функция Format с форматом «%1» в запросах к серверу пока не "
+                          u"поддерживается: поддерживаются форматы дат и Yes/No"_s.arg(*format)
+                        : u"Функция Format в запросах к серверу: формат пишите текстом в "
+                          u"кавычках"_s;
+        return std::nullopt;
     }
     if (upper == u"TIMESERIAL"_s) {
         if (!arity(3, 3))

@@ -900,6 +900,154 @@ BEGIN
     RETURN t;
 END
 $f$)"_s,
+        // Format for dates and for Yes/No, under Russian regional settings: the named formats
+        // and the pictures of d m y h n s, AM/PM and A/P, "quoted" and \escaped characters.
+        uR"(CREATE OR REPLACE FUNCTION g305.format_date(v timestamp without time zone, format text)
+RETURNS text LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$
+DECLARE
+    named text := lower(format);
+    pattern text := format;
+    result text := '';
+    hours integer := extract(hour FROM v);
+    minutes integer := extract(minute FROM v);
+    seconds integer := extract(second FROM v);
+    shown integer;
+    twelve boolean := false;
+    after_hour boolean := false;
+    days text[] := ARRAY['понедельник', 'вторник', 'среда', 'четверг', 'пятница', 'суббота',
+        'воскресенье'];
+    months text[] := ARRAY['Январь', 'Февраль', 'Март', 'Апрель', 'Май', 'Июнь', 'Июль',
+        'Август', 'Сентябрь', 'Октябрь', 'Ноябрь', 'Декабрь'];
+    genitives text[] := ARRAY['января', 'февраля', 'марта', 'апреля', 'мая', 'июня', 'июля',
+        'августа', 'сентября', 'октября', 'ноября', 'декабря'];
+    weekday integer := extract(isodow FROM v);
+    i integer := 1;
+    n integer;
+    run integer;
+    c text;
+    marker integer;
+    word text;
+    closing integer;
+BEGIN
+    IF named = 'long date' THEN
+        RETURN extract(day FROM v) || ' ' || genitives[extract(month FROM v)] || ' '
+            || extract(year FROM v) || ' г.';
+    END IF;
+    pattern := CASE named
+        WHEN 'general date' THEN CASE WHEN hours + minutes + seconds > 0
+            THEN 'dd/mm/yyyy h:nn:ss' ELSE 'dd/mm/yyyy' END
+        WHEN 'short date' THEN 'dd/mm/yyyy'
+        WHEN 'medium date' THEN 'dd-mmm-yy'
+        WHEN 'short time' THEN 'hh:nn'
+        WHEN 'medium time' THEN 'hh:nn'
+        WHEN 'long time' THEN 'h:nn:ss'
+        ELSE format END;
+    n := length(pattern);
+    -- AM/PM or A/P anywhere outside quotes makes the hours those of a 12-hour clock.
+    WHILE i <= n LOOP
+        c := substr(pattern, i, 1);
+        IF c = '"' THEN
+            closing := strpos(substr(pattern, i + 1), '"');
+            i := CASE WHEN closing = 0 THEN n + 1 ELSE i + closing + 1 END;
+            CONTINUE;
+        ELSIF c = '\' THEN
+            i := i + 2;
+            CONTINUE;
+        ELSIF lower(substr(pattern, i, 5)) = 'am/pm' OR lower(substr(pattern, i, 3)) = 'a/p' THEN
+            twelve := true;
+        END IF;
+        i := i + 1;
+    END LOOP;
+    shown := CASE WHEN twelve THEN CASE WHEN hours % 12 = 0 THEN 12 ELSE hours % 12 END
+        ELSE hours END;
+    i := 1;
+    WHILE i <= n LOOP
+        c := lower(substr(pattern, i, 1));
+        marker := CASE WHEN lower(substr(pattern, i, 5)) = 'am/pm' THEN 5
+            WHEN lower(substr(pattern, i, 3)) = 'a/p' THEN 3 ELSE 0 END;
+        IF marker > 0 THEN
+            word := CASE WHEN marker = 5 THEN CASE WHEN hours < 12 THEN 'am' ELSE 'pm' END
+                ELSE CASE WHEN hours < 12 THEN 'a' ELSE 'p' END END;
+            result := result || CASE WHEN substr(pattern, i, 1) <> lower(substr(pattern, i, 1))
+                THEN upper(word) ELSE word END;
+            i := i + marker;
+            after_hour := false;
+            CONTINUE;
+        END IF;
+        run := 1;
+        WHILE i + run <= n AND lower(substr(pattern, i + run, 1)) = c LOOP
+            run := run + 1;
+        END LOOP;
+        IF c = 'd' THEN
+            result := result || CASE run WHEN 1 THEN extract(day FROM v)::text
+                WHEN 2 THEN to_char(v, 'DD') WHEN 3 THEN left(days[weekday], 2)
+                ELSE days[weekday] END;
+        ELSIF c = 'm' THEN
+            IF after_hour AND run <= 2 THEN
+                result := result || CASE WHEN run = 1 THEN minutes::text
+                    ELSE lpad(minutes::text, 2, '0') END;
+            ELSE
+                result := result || CASE run WHEN 1 THEN extract(month FROM v)::text
+                    WHEN 2 THEN to_char(v, 'MM')
+                    WHEN 3 THEN lower(left(months[extract(month FROM v)], 3))
+                    ELSE months[extract(month FROM v)] END;
+            END IF;
+        ELSIF c = 'y' THEN
+            result := result || CASE WHEN run <= 2
+                THEN lpad((extract(year FROM v)::integer % 100)::text, 2, '0')
+                ELSE extract(year FROM v)::text END;
+        ELSIF c = 'h' THEN
+            result := result || CASE WHEN run = 1 THEN shown::text ELSE lpad(shown::text, 2, '0') END;
+        ELSIF c = 'n' THEN
+            result := result || CASE WHEN run = 1 THEN minutes::text
+                ELSE lpad(minutes::text, 2, '0') END;
+        ELSIF c = 's' THEN
+            result := result || CASE WHEN run = 1 THEN seconds::text
+                ELSE lpad(seconds::text, 2, '0') END;
+        ELSIF c = '/' THEN
+            result := result || repeat('.', run);
+        ELSIF c = '\' AND i < n THEN
+            result := result || substr(pattern, i + 1, 1);
+            i := i + 2;
+            CONTINUE;
+        ELSIF c = '"' THEN
+            closing := strpos(substr(pattern, i + 1), '"');
+            result := result || CASE WHEN closing = 0 THEN substr(pattern, i + 1)
+                ELSE substr(pattern, i + 1, closing - 1) END;
+            i := CASE WHEN closing = 0 THEN n + 1 ELSE i + closing + 1 END;
+            CONTINUE;
+        ELSE
+            result := result || repeat(substr(pattern, i, 1), run);
+        END IF;
+        after_hour := c = 'h' OR (after_hour AND c IN (':', ' '));
+        i := i + run;
+    END LOOP;
+    RETURN result;
+END
+$f$)"_s,
+        uR"(CREATE OR REPLACE FUNCTION g305.format_date(v text, format text) RETURNS text
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$
+SELECT CASE WHEN g305.isdate(v) THEN g305.format_date(g305.cdate(v), format) ELSE v END
+$f$)"_s,
+        uR"(CREATE OR REPLACE FUNCTION g305.format_date(v double precision, format text)
+RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$
+SELECT g305.format_date(g305.cdate(v), format)
+$f$)"_s,
+        uR"(CREATE OR REPLACE FUNCTION g305.format_truth(v double precision, format text)
+RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$
+SELECT CASE lower(format)
+    WHEN 'yes/no' THEN CASE WHEN v <> 0 THEN 'Да' ELSE 'Нет' END
+    WHEN 'true/false' THEN CASE WHEN v <> 0 THEN 'Истина' ELSE 'Ложь' END
+    ELSE CASE WHEN v <> 0 THEN 'Вкл' ELSE 'Выкл' END END
+$f$)"_s,
+        uR"(CREATE OR REPLACE FUNCTION g305.format_truth(v text, format text) RETURNS text
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$
+SELECT CASE WHEN g305.isnumeric(v) THEN g305.format_truth(g305.num(v), format) ELSE v END
+$f$)"_s,
+        uR"(CREATE OR REPLACE FUNCTION g305.format_truth(v boolean, format text) RETURNS text
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$
+SELECT g305.format_truth(CAST(g305.num(v) AS double precision), format)
+$f$)"_s,
         // Aggregates: a grouped query's representative value (every row of the group has the
         // same key), Access's First and Last, and Min and Max that compare texts as Access does.
         uR"(CREATE OR REPLACE FUNCTION g305.keep_first(a anyelement, b anyelement) RETURNS anyelement

@@ -657,20 +657,16 @@ void TestAccessPostgres::theFileTableOnTheServer()
 {
     QFETCH(QString, typed);
     QFETCH(QString, access);
-    // Format's pictures and Rnd's sequence are the file's alone for now.
+    // Format's pictures of numbers and texts, and Rnd's sequence, are the file's alone for now.
     static const QHash<QString, QString> refusedOnServer = {
-        {u"Format General Date and Yes/No"_s, u"Функция Format"_s},
         {u"Format with a first day of the week"_s, u"Функция Format"_s},
-        {u"Format date"_s, u"Функция Format"_s},
         {u"Format number"_s, u"Функция Format"_s},
         {u"Format Scientific"_s, u"Функция Format"_s},
         {u"Format sections"_s, u"Функция Format"_s},
         {u"Format with quoted text"_s, u"Функция Format"_s},
         {u"Format with an exponent"_s, u"Функция Format"_s},
-        {u"Format with a 12-hour clock"_s, u"Функция Format"_s},
         {u"Format of texts"_s, u"Функция Format"_s},
         {u"Format of an empty text or Null"_s, u"Функция Format"_s},
-        {u"Format long date"_s, u"Функция Format"_s},
         {u"Rnd and String"_s, u"Функция Rnd"_s},
     };
     const QString row = QString::fromUtf8(QTest::currentDataTag());
