@@ -117,6 +117,32 @@ bool isDatePicture(const QString &format)
     return dateLetter;
 }
 
+// Whether Format's picture is one g305.format_number shows as the file's Format does: a named
+// number format but Scientific, or digits, groups, the decimal point, percent and literal
+// text, in up to three sections; no exponent and no placeholders of texts.
+bool isNumberPicture(const QString &format)
+{
+    static const QSet<QString> named
+        = {u"general number"_s, u"currency"_s, u"fixed"_s, u"standard"_s, u"percent"_s};
+    if (named.contains(format.toLower()))
+        return true;
+    bool digits = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c == u'"') {
+            const qsizetype end = format.indexOf(u'"', i + 1);
+            i = end < 0 ? format.size() : end;
+        } else if (c == u'\\') {
+            ++i;
+        } else if ((c.unicode() < 128 && c.isLetter()) || QStringLiteral("!&*_@<>").contains(c)) {
+            return false;
+        } else if (c == u'0' || c == u'#') {
+            digits = true;
+        }
+    }
+    return digits;
+}
+
 } // namespace
 
 bool isPostgresAggregate(const QString &upperName)
@@ -410,10 +436,13 @@ std::optional<QString> postgresCall(const QString &name, const QStringList &a, b
             return u"g305.format_truth(%1, %2)"_s.arg(a.at(0), a.at(1));
         if (format && isDatePicture(*format))
             return u"g305.format_date(%1, %2)"_s.arg(a.at(0), a.at(1));
-        *error = format ? u"Функция Format с форматом «%1» в запросах к серверу пока не "
-                          u"поддерживается: поддерживаются форматы дат и Yes/No"_s.arg(*format)
-                        : u"Функция Format в запросах к серверу: формат пишите текстом в "
-                          u"кавычках"_s;
+        if (format && isNumberPicture(*format))
+            return u"g305.format_number(%1, %2)"_s.arg(a.at(0), a.at(1));
+        *error = format
+            ? u"Функция Format с форматом «%1» в запросах к серверу пока не "
+              u"поддерживается: поддерживаются форматы дат, чисел и Yes/No"_s.arg(*format)
+            : u"Функция Format в запросах к серверу: формат пишите текстом в "
+              u"кавычках"_s;
         return std::nullopt;
     }
     if (upper == u"TIMESERIAL"_s) {

@@ -1048,6 +1048,161 @@ $f$)"_s,
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$
 SELECT g305.format_truth(CAST(g305.num(v) AS double precision), format)
 $f$)"_s,
+        // Format's pictures of numbers: 0 and # for digits, . for the decimal comma, , for
+        // groups of three (a no-break space), % for percent, literal text around them, and up
+        // to three sections (positive;negative;zero).
+        uR"(CREATE OR REPLACE FUNCTION g305.format_picture(v double precision, format text)
+RETURNS text LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$
+DECLARE
+    n integer := length(format);
+    i integer := 1;
+    c text;
+    prefix text := '';
+    suffix text := '';
+    body text := '';
+    percent boolean := false;
+    dot integer;
+    whole_part text;
+    fraction_part text;
+    minimum integer;
+    decimals integer;
+    optional integer;
+    t text;
+    whole text;
+    fraction text;
+    grouped text := '';
+    digits text;
+    k integer;
+    closing integer;
+    in_body boolean := false;
+    done_body boolean := false;
+BEGIN
+    WHILE i <= n LOOP
+        c := substr(format, i, 1);
+        IF NOT done_body AND c IN ('0', '#', '.', ',') THEN
+            body := body || c;
+            in_body := true;
+            i := i + 1;
+            CONTINUE;
+        END IF;
+        IF in_body THEN
+            done_body := true;
+        END IF;
+        IF c = '%' THEN
+            percent := true;
+        END IF;
+        IF c = '"' THEN
+            closing := strpos(substr(format, i + 1), '"');
+            t := CASE WHEN closing = 0 THEN substr(format, i + 1)
+                ELSE substr(format, i + 1, closing - 1) END;
+            i := CASE WHEN closing = 0 THEN n + 1 ELSE i + closing + 1 END;
+        ELSIF c = '\' AND i < n THEN
+            t := substr(format, i + 1, 1);
+            i := i + 2;
+        ELSE
+            t := c;
+            i := i + 1;
+        END IF;
+        IF done_body THEN
+            suffix := suffix || t;
+        ELSE
+            prefix := prefix || t;
+        END IF;
+    END LOOP;
+    dot := strpos(body, '.');
+    whole_part := CASE WHEN dot = 0 THEN body ELSE left(body, dot - 1) END;
+    fraction_part := CASE WHEN dot = 0 THEN '' ELSE substr(body, dot + 1) END;
+    minimum := length(whole_part) - length(replace(whole_part, '0', ''));
+    decimals := length(fraction_part) - length(replace(replace(fraction_part, '0', ''), '#', ''));
+    optional := length(fraction_part) - length(replace(fraction_part, '#', ''));
+    IF percent THEN
+        v := v * 100;
+    END IF;
+    t := CAST(round(CAST(abs(v) AS numeric), decimals) AS text);
+    whole := split_part(t, '.', 1);
+    fraction := split_part(t, '.', 2);
+    IF whole = '0' AND minimum = 0 THEN
+        whole := '';
+    END IF;
+    whole := lpad(whole, greatest(length(whole), minimum), '0');
+    IF strpos(whole_part, ',') > 0 THEN
+        FOR k IN 1 .. length(whole) LOOP
+            IF k > 1 AND (length(whole) - k + 1) % 3 = 0 THEN
+                grouped := grouped || chr(160);
+            END IF;
+            grouped := grouped || substr(whole, k, 1);
+        END LOOP;
+        whole := grouped;
+    END IF;
+    digits := whole || CASE WHEN decimals > 0 THEN ',' || fraction ELSE '' END;
+    IF v < 0 AND t ~ '[1-9]' THEN
+        digits := '-' || digits;
+    END IF;
+    FOR k IN 1 .. optional LOOP
+        EXIT WHEN right(digits, 1) <> '0';
+        digits := left(digits, -1);
+    END LOOP;
+    IF right(digits, 1) = ',' THEN
+        digits := left(digits, -1);
+    END IF;
+    RETURN prefix || digits || suffix;
+END
+$f$)"_s,
+        uR"(CREATE OR REPLACE FUNCTION g305.format_number(v double precision, format text)
+RETURNS text LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$
+DECLARE
+    named text := lower(format);
+    sections text[] := '{}';
+    current text := '';
+    i integer := 1;
+    c text;
+    closing integer;
+BEGIN
+    IF named = 'general number' THEN
+        RETURN g305.vtext(v);
+    ELSIF named = 'currency' THEN
+        RETURN g305.format_picture(v, '#,##0.00') || ' р.';
+    END IF;
+    format := CASE named WHEN 'fixed' THEN '0.00' WHEN 'standard' THEN '#,##0.00'
+        WHEN 'percent' THEN '0.00%' ELSE format END;
+    WHILE i <= length(format) LOOP
+        c := substr(format, i, 1);
+        IF c = '"' THEN
+            closing := strpos(substr(format, i + 1), '"');
+            current := current || CASE WHEN closing = 0 THEN substr(format, i)
+                ELSE substr(format, i, closing + 1) END;
+            i := CASE WHEN closing = 0 THEN length(format) + 1 ELSE i + closing + 1 END;
+            CONTINUE;
+        ELSIF c = '\' THEN
+            current := current || substr(format, i, 2);
+            i := i + 2;
+            CONTINUE;
+        ELSIF c = ';' THEN
+            sections := sections || current;
+            current := '';
+        ELSE
+            current := current || c;
+        END IF;
+        i := i + 1;
+    END LOOP;
+    sections := sections || current;
+    IF v < 0 AND cardinality(sections) > 1 AND sections[2] <> '' THEN
+        RETURN g305.format_picture(-v, sections[2]);
+    END IF;
+    IF v = 0 AND cardinality(sections) > 2 AND sections[3] <> '' THEN
+        RETURN g305.format_picture(0, sections[3]);
+    END IF;
+    RETURN g305.format_picture(v, sections[1]);
+END
+$f$)"_s,
+        uR"(CREATE OR REPLACE FUNCTION g305.format_number(v text, format text) RETURNS text
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$
+SELECT CASE WHEN g305.isnumeric(v) THEN g305.format_number(g305.num(v), format) ELSE v END
+$f$)"_s,
+        uR"(CREATE OR REPLACE FUNCTION g305.format_number(v timestamp without time zone, format text)
+RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$
+SELECT g305.vtext(v)
+$f$)"_s,
         // Aggregates: a grouped query's representative value (every row of the group has the
         // same key), Access's First and Last, and Min and Max that compare texts as Access does.
         uR"(CREATE OR REPLACE FUNCTION g305.keep_first(a anyelement, b anyelement) RETURNS anyelement

@@ -688,8 +688,7 @@ QList<Item> Translator::items(const QList<Node> &nodes, Clause clause)
             item.text = node.text;
         } else if (node.kind == TokenKind::Word && keywords().contains(upper)) {
             if (m_postgres && postgresRefusedKeywords().contains(upper))
-                setError(u"%1 в запросе к серверу не поддерживается: отправляется только один "
-                         u"запрос SELECT на языке Access"_s.arg(upper));
+                setError(u"Слово %1 в запросе к серверу не поддерживается"_s.arg(node.text));
             item.kind = Item::Boundary;
             item.word = upper;
             item.text = node.text;
