@@ -143,6 +143,31 @@ bool isNumberPicture(const QString &format)
     return digits;
 }
 
+// A picture of texts: with the placeholders @ and &, or made only of < > and !.
+bool isTextPicture(const QString &format)
+{
+    bool placeholders = false;
+    bool onlyFlags = !format.isEmpty();
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c == u'"') {
+            const qsizetype end = format.indexOf(u'"', i + 1);
+            i = end < 0 ? format.size() : end;
+            onlyFlags = false;
+        } else if (c == u'\\') {
+            ++i;
+            onlyFlags = false;
+        } else if (c == u'@' || c == u'&') {
+            placeholders = true;
+        } else if (c == u';') {
+            break;
+        } else if (c != u'<' && c != u'>' && c != u'!') {
+            onlyFlags = false;
+        }
+    }
+    return placeholders || onlyFlags;
+}
+
 } // namespace
 
 bool isPostgresAggregate(const QString &upperName)
@@ -167,8 +192,8 @@ std::optional<QString> postgresCall(const QString &name, const QStringList &a, b
         if (n >= least && n <= most)
             return true;
         *error = least == most
-            ? u"Функция %1: нужно аргументов — %2, а дано %3"_s.arg(name).arg(least).arg(n)
-            : u"Функция %1: нужно аргументов — от %2 до %3, а дано %4"_s.arg(name)
+            ? u"Функция %1: нужно аргументов — %2, а дано %3."_s.arg(name).arg(least).arg(n)
+            : u"Функция %1: нужно аргументов — от %2 до %3, а дано %4."_s.arg(name)
                   .arg(least)
                   .arg(most)
                   .arg(n);
@@ -334,7 +359,7 @@ std::optional<QString> postgresCall(const QString &name, const QStringList &a, b
     }
     if (upper == u"SWITCH"_s) {
         if (n == 0 || n % 2 != 0) {
-            *error = u"Функция %1: нужны пары условие, значение"_s.arg(name);
+            *error = u"Функция %1: нужны пары условие, значение."_s.arg(name);
             return std::nullopt;
         }
         QStringList values;
@@ -434,15 +459,18 @@ std::optional<QString> postgresCall(const QString &name, const QStringList &a, b
         const QString lower = format ? format->toLower() : QString();
         if (format && (lower == u"yes/no"_s || lower == u"true/false"_s || lower == u"on/off"_s))
             return u"g305.format_truth(%1, %2)"_s.arg(a.at(0), a.at(1));
+        if (format && isTextPicture(*format))
+            return u"g305.format_text(%1, %2)"_s.arg(text(a.at(0)), a.at(1));
+        if (format && lower == u"scientific"_s)
+            return u"g305.format_scientific(%1)"_s.arg(a.at(0));
         if (format && isDatePicture(*format))
             return u"g305.format_date(%1, %2)"_s.arg(a.at(0), a.at(1));
         if (format && isNumberPicture(*format))
             return u"g305.format_number(%1, %2)"_s.arg(a.at(0), a.at(1));
-        *error = format
-            ? u"Функция Format с форматом «%1» в запросах к серверу пока не "
-              u"поддерживается: поддерживаются форматы дат, чисел и Yes/No"_s.arg(*format)
-            : u"Функция Format в запросах к серверу: формат пишите текстом в "
-              u"кавычках"_s;
+        *error = format ? u"Функция Format с форматом «%1» в запросах к серверу пока не "
+                          u"поддерживается."_s.arg(*format)
+                        : u"Функция Format в запросах к серверу: формат пишите текстом в "
+                          u"кавычках."_s;
         return std::nullopt;
     }
     if (upper == u"TIMESERIAL"_s) {
@@ -470,7 +498,7 @@ std::optional<QString> postgresCall(const QString &name, const QStringList &a, b
             return u"CAST(CURRENT_DATE AS timestamp(0))"_s;
         return u"CAST(CAST('1899-12-30' AS date) + LOCALTIME(0) AS timestamp(0))"_s;
     }
-    *error = u"Функция %1 в запросах к серверу не поддерживается"_s.arg(name);
+    *error = u"Функция %1 в запросах к серверу не поддерживается."_s.arg(name);
     return std::nullopt;
 }
 

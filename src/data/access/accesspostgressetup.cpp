@@ -1203,6 +1203,154 @@ $f$)"_s,
 RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$
 SELECT g305.vtext(v)
 $f$)"_s,
+        // Format's pictures of texts: @ a character or a space, & a character or nothing, taken
+        // from the right (from the left after !), < small letters, > capitals; a second section
+        // for an empty text and for Null.
+        uR"(CREATE OR REPLACE FUNCTION g305.text_section(t text, section text) RETURNS text
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$
+DECLARE
+    kinds text[] := '{}';
+    literals text[] := '{}';
+    left_to_right boolean := false;
+    letter_case integer := 0;
+    i integer := 1;
+    n integer := length(section);
+    c text;
+    closing integer;
+    count integer := 0;
+    size integer;
+    left_over text := '';
+    placeholder integer := 0;
+    source integer;
+    result text := '';
+    k integer;
+BEGIN
+    WHILE i <= n LOOP
+        c := substr(section, i, 1);
+        IF c = '"' THEN
+            closing := strpos(substr(section, i + 1), '"');
+            kinds := kinds || ''::text;
+            literals := literals || CASE WHEN closing = 0 THEN substr(section, i + 1)
+                ELSE substr(section, i + 1, closing - 1) END;
+            i := CASE WHEN closing = 0 THEN n + 1 ELSE i + closing + 1 END;
+            CONTINUE;
+        ELSIF c = '\' AND i < n THEN
+            kinds := kinds || ''::text;
+            literals := literals || substr(section, i + 1, 1);
+            i := i + 2;
+            CONTINUE;
+        ELSIF c IN ('@', '&') THEN
+            kinds := kinds || c;
+            literals := literals || ''::text;
+            count := count + 1;
+        ELSIF c = '!' THEN
+            left_to_right := true;
+        ELSIF c = '<' THEN
+            letter_case := -1;
+        ELSIF c = '>' THEN
+            letter_case := 1;
+        ELSE
+            kinds := kinds || ''::text;
+            literals := literals || c;
+        END IF;
+        i := i + 1;
+    END LOOP;
+    IF letter_case > 0 THEN
+        t := g305.ucase(t);
+    ELSIF letter_case < 0 THEN
+        t := g305.lcase(t);
+    END IF;
+    IF count = 0 THEN
+        RETURN coalesce(array_to_string(literals, ''), '') || t;
+    END IF;
+    size := length(t);
+    IF size > count THEN
+        left_over := CASE WHEN left_to_right THEN substr(t, count + 1) ELSE left(t, size - count) END;
+    END IF;
+    FOR k IN 1 .. cardinality(kinds) LOOP
+        IF kinds[k] = '' THEN
+            result := result || literals[k];
+            CONTINUE;
+        END IF;
+        IF placeholder = 0 AND NOT left_to_right THEN
+            result := result || left_over;
+        END IF;
+        source := CASE WHEN left_to_right THEN placeholder ELSE size - (count - placeholder) END;
+        IF source >= 0 AND source < size THEN
+            result := result || substr(t, source + 1, 1);
+        ELSIF kinds[k] = '@' THEN
+            result := result || ' ';
+        END IF;
+        placeholder := placeholder + 1;
+        IF placeholder = count AND left_to_right THEN
+            result := result || left_over;
+        END IF;
+    END LOOP;
+    RETURN result;
+END
+$f$)"_s,
+        uR"(CREATE OR REPLACE FUNCTION g305.format_text(v text, format text) RETURNS text
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$
+DECLARE
+    sections text[] := '{}';
+    current text := '';
+    i integer := 1;
+    c text;
+    closing integer;
+BEGIN
+    IF format IS NULL THEN
+        RETURN v;
+    END IF;
+    WHILE i <= length(format) LOOP
+        c := substr(format, i, 1);
+        IF c = '"' THEN
+            closing := strpos(substr(format, i + 1), '"');
+            current := current || CASE WHEN closing = 0 THEN substr(format, i)
+                ELSE substr(format, i, closing + 1) END;
+            i := CASE WHEN closing = 0 THEN length(format) + 1 ELSE i + closing + 1 END;
+            CONTINUE;
+        ELSIF c = '\' AND i < length(format) THEN
+            current := current || substr(format, i, 2);
+            i := i + 2;
+            CONTINUE;
+        ELSIF c = ';' THEN
+            sections := sections || current;
+            current := '';
+        ELSE
+            current := current || c;
+        END IF;
+        i := i + 1;
+    END LOOP;
+    sections := sections || current;
+    IF cardinality(sections) > 2 THEN
+        RAISE EXCEPTION 'В текстовом формате «%» функции Format больше двух разделов', format;
+    END IF;
+    IF v IS NULL THEN
+        RETURN CASE WHEN cardinality(sections) > 1 THEN g305.text_section('', sections[2]) END;
+    END IF;
+    RETURN g305.text_section(v, CASE WHEN v = '' AND cardinality(sections) > 1 THEN sections[2]
+        ELSE sections[1] END);
+END
+$f$)"_s,
+        // The Scientific format: two decimals, the exponent with its sign and two digits.
+        uR"(CREATE OR REPLACE FUNCTION g305.format_scientific(v double precision) RETURNS text
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$
+DECLARE
+    e integer := CASE WHEN v = 0 THEN 0 ELSE floor(log(abs(v)))::integer END;
+    m double precision := CASE WHEN v = 0 THEN 0 ELSE v / 10 ^ e END;
+BEGIN
+    IF abs(round(m * 100) / 100) >= 10 THEN
+        e := e + 1;
+        m := m / 10;
+    END IF;
+    RETURN replace(to_char(round(CAST(m AS numeric), 2), 'FM990.00'), '.', ',')
+        || CASE WHEN e < 0 THEN 'E-' ELSE 'E+' END || lpad(abs(e)::text, 2, '0');
+END
+$f$)"_s,
+        uR"(CREATE OR REPLACE FUNCTION g305.format_scientific(v text) RETURNS text
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$
+SELECT CASE WHEN g305.isnumeric(v) THEN g305.format_scientific(g305.num(v)) ELSE v END
+$f$)"_s,
         // Aggregates: a grouped query's representative value (every row of the group has the
         // same key), Access's First and Last, and Min and Max that compare texts as Access does.
         uR"(CREATE OR REPLACE FUNCTION g305.keep_first(a anyelement, b anyelement) RETURNS anyelement

@@ -227,7 +227,7 @@ Result<QList<Token>> tokenize(const QString &sql, bool postgres)
                            u"<>"_s, u"<="_s, u">="_s, u"!="_s, u"=="_s, u"||"_s};
                     if (!known.contains(symbol))
                         return makeError(
-                            u"Знак «%1» в запросе к серверу не поддерживается"_s.arg(symbol));
+                            u"Знак «%1» в запросе к серверу не поддерживается."_s.arg(symbol));
                     if (symbol == u"=="_s)
                         symbol = u"="_s;
                 }
@@ -688,7 +688,7 @@ QList<Item> Translator::items(const QList<Node> &nodes, Clause clause)
             item.text = node.text;
         } else if (node.kind == TokenKind::Word && keywords().contains(upper)) {
             if (m_postgres && postgresRefusedKeywords().contains(upper))
-                setError(u"Слово %1 в запросе к серверу не поддерживается"_s.arg(node.text));
+                setError(u"Слово «%1» в запросе к серверу не поддерживается."_s.arg(node.text));
             item.kind = Item::Boundary;
             item.word = upper;
             item.text = node.text;
@@ -728,7 +728,7 @@ QList<Item> Translator::items(const QList<Node> &nodes, Clause clause)
             if (m_postgres && !item.isStar && i + 1 < nodes.size()
                 && (nodes.at(i + 1).isGroup()
                     || (nodes.at(i + 1).kind == TokenKind::String && !nodes.at(i + 1).date)))
-                setError(u"%1 %2 в запросе к серверу не поддерживается"_s.arg(
+                setError(u"%1 %2 в запросе к серверу не поддерживается."_s.arg(
                     nodes.at(i + 1).isGroup() ? u"Вызов"_s : u"Значение вида"_s, item.text));
             item.plain = item.text;
             item.isColumn = !item.isStar;
@@ -1157,7 +1157,7 @@ QString Translator::renderItems(const QList<Item> &items, Clause clause)
             const qsizetype patternAt = end + (negated ? 2 : 1);
             const qsizetype patternEnd = runEnd(patternAt);
             if (patternEnd == patternAt) {
-                setError(u"После LIKE пропущен шаблон"_s);
+                setError(u"После LIKE пропущен шаблон."_s);
                 return text;
             }
             const QString value = renderRun(items.mid(i, end - i)).trimmed();
@@ -1552,7 +1552,7 @@ RenderedQuery Translator::renderClauses(const QueryClauses &query, bool groupPen
         } else if (m_postgres
                    && (segment.clause == Clause::OrderBy || segment.clause == Clause::GroupBy)) {
             if (query.compound && segment.clause == Clause::OrderBy)
-                setError(u"ORDER BY после UNION в запросе к серверу не поддерживается"_s);
+                setError(u"ORDER BY после UNION в запросе к серверу не поддерживается."_s);
             body = renderPostgresTerms(
                 list, segment.clause == Clause::OrderBy ? u"g305.okey"_s : u"g305.tkey"_s,
                 segment.clause == Clause::OrderBy, out);
@@ -1701,7 +1701,7 @@ QString Translator::renderPostgresCall(const Node &name, const Node &group, Clau
     QStringList arguments;
     for (const QList<Node> &part : std::as_const(parts)) {
         if (part.isEmpty()) {
-            setError(u"Функция %1: пропущен аргумент"_s.arg(name.text));
+            setError(u"Функция %1: пропущен аргумент."_s.arg(name.text));
             break;
         }
         arguments.append(renderItems(items(part, inner), inner).trimmed());
@@ -1728,7 +1728,7 @@ QString Translator::postgresNamePart(const Node &node)
         name = name.mid(1, name.size() - 2).replace(u"\"\""_s, u"\""_s);
     const QString folded = name.toCaseFolded();
     if (folded.startsWith(u"pg_"_s) || folded == u"information_schema"_s)
-        setError(u"Обращение к служебным таблицам сервера (%1) не допускается"_s.arg(name));
+        setError(u"Обращение к служебным таблицам сервера (%1) не допускается."_s.arg(name));
     return node.kind == TokenKind::Name ? node.text : postgresName(name);
 }
 
@@ -1758,7 +1758,7 @@ QString Translator::renderPostgresTerms(const QList<Item> &list, const QString &
         if (t > 0)
             text += commas.at(t - 1).space + commas.at(t - 1).text;
         if (end == 0) {
-            setError(u"Пропущено выражение в ORDER BY или GROUP BY"_s);
+            setError(u"Пропущено выражение в ORDER BY или GROUP BY."_s);
             return text;
         }
         QString expression;
@@ -1767,13 +1767,13 @@ QString Translator::renderPostgresTerms(const QList<Item> &list, const QString &
             const int column = head.plain.toInt() - 1;
             if (column < 0 || column >= query.selectExpressions.size()
                 || query.selectExpressions.at(column).trimmed() == u"*"_s) {
-                setError(u"ORDER BY %1: нет такого столбца"_s.arg(head.plain));
+                setError(u"ORDER BY %1: нет такого поля."_s.arg(head.plain));
                 return text;
             }
             expression = query.selectExpressions.at(column).trimmed();
         } else if (end == 1 && head.kind == Item::Value && head.isNumber) {
-            setError(u"GROUP BY с номером столбца в запросе к серверу не поддерживается: "
-                     u"назовите столбец"_s);
+            setError(u"GROUP BY с номером поля в запросе к серверу не поддерживается: "
+                     u"назовите поле."_s);
             return text;
         } else if (end == 1 && head.kind == Item::Value && head.isColumn && order) {
             const qsizetype column = query.selectNames.indexOf(head.plain);
@@ -1852,7 +1852,8 @@ Result<QString> Translator::translate(const QString &sql)
             return node.kind != TokenKind::Space;
         });
         if (more || first == nodes->cend() || first->upper() != u"SELECT"_s)
-            return makeError(u"К серверу отправляется только один запрос SELECT на языке Access"_s);
+            return makeError(
+                u"К серверу отправляется только один запрос SELECT на языке Access."_s);
         nodes->erase(semicolon, nodes->end());
     }
     QString text = startsQuery(*nodes) ? renderQuery(*nodes, true)

@@ -657,12 +657,9 @@ void TestAccessPostgres::theFileTableOnTheServer()
 {
     QFETCH(QString, typed);
     QFETCH(QString, access);
-    // Format's exponents and pictures of texts, and Rnd's sequence, are the file's alone for now.
+    // Format's pictures with exponents, and Rnd's sequence, are the file's alone for now.
     static const QHash<QString, QString> refusedOnServer = {
-        {u"Format Scientific"_s, u"Функция Format"_s},
         {u"Format with an exponent"_s, u"Функция Format"_s},
-        {u"Format of texts"_s, u"Функция Format"_s},
-        {u"Format of an empty text or Null"_s, u"Функция Format"_s},
         {u"Rnd and String"_s, u"Функция Rnd"_s},
     };
     const QString row = QString::fromUtf8(QTest::currentDataTag());
@@ -712,7 +709,7 @@ void TestAccessPostgres::refused_data()
     QTest::newRow("a CTE") << u"WITH x AS (SELECT 1) SELECT * FROM x"_s
                            << u"только один запрос SELECT"_s;
     QTest::newRow("SELECT INTO") << u"SELECT * INTO копия FROM [305]"_s
-                                 << u"Слово INTO в запросе к серверу"_s;
+                                 << u"Слово «INTO» в запросе к серверу"_s;
     QTest::newRow("a cast of the server's") << u"SELECT Код::text FROM [305]"_s << u"«:»"_s;
     QTest::newRow("a regex operator") << u"SELECT Код FROM [305] WHERE Имя ~ 'a'"_s << u"«~»"_s;
     QTest::newRow("a parameter") << u"SELECT $1"_s << u"«$»"_s;
@@ -721,10 +718,10 @@ void TestAccessPostgres::refused_data()
         << u"Функция StrReverse в запросах к серверу не поддерживается"_s;
     QTest::newRow("a window of the server's")
         << u"SELECT Count(*) OVER (PARTITION BY Пол) FROM [305]"_s
-        << u"Слово OVER в запросе к серверу не поддерживается"_s;
-    QTest::newRow("a picture of texts for Format")
-        << u"SELECT Format(Фамилия, '>@@@') FROM [305]"_s
-        << u"Функция Format с форматом «>@@@» в запросах к серверу пока не поддерживается"_s;
+        << u"Слово «OVER» в запросе к серверу не поддерживается"_s;
+    QTest::newRow("a picture with an exponent for Format")
+        << u"SELECT Format(Год, '0.0E+00') FROM [305]"_s
+        << u"Функция Format с форматом «0.0E+00» в запросах к серверу пока не поддерживается"_s;
     QTest::newRow("a picture not written out")
         << u"SELECT Format(Год, Имя) FROM [305]"_s << u"формат пишите текстом в кавычках"_s;
     QTest::newRow("wrong number of arguments")
