@@ -339,8 +339,7 @@ std::optional<QString> postgresCall(const QString &name, const QStringList &a, b
     if (upper == u"STRING"_s) {
         if (!arity(2, 2))
             return std::nullopt;
-        return u"pg_catalog.repeat(pg_catalog.left(%1, 1), %2)"_s.arg(text(a.at(1)),
-                                                                      wholeNumber(a.at(0)));
+        return u"g305.string(%1, %2)"_s.arg(number(a.at(0)), a.at(1));
     }
     if (upper == u"NZ"_s) {
         if (!arity(1, 2))
@@ -472,6 +471,11 @@ std::optional<QString> postgresCall(const QString &name, const QStringList &a, b
                         : u"Функция Format в запросах к серверу: формат пишите текстом в "
                           u"кавычках."_s;
         return std::nullopt;
+    }
+    if (upper == u"RND"_s) {
+        if (!arity(0, 1))
+            return std::nullopt;
+        return n == 0 ? u"g305.rnd()"_s : u"g305.rnd(%1)"_s.arg(number(a.at(0)));
     }
     if (upper == u"TIMESERIAL"_s) {
         if (!arity(3, 3))

@@ -1351,6 +1351,34 @@ $f$)"_s,
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$
 SELECT CASE WHEN g305.isnumeric(v) THEN g305.format_scientific(g305.num(v)) ELSE v END
 $f$)"_s,
+        // Rnd: a number from 0 up to 1; a negative argument always gives the same number for
+        // the same argument. Rnd(0), the last number again, needs a state the server's
+        // read-only queries do not keep.
+        uR"(CREATE OR REPLACE FUNCTION g305.rnd(x double precision DEFAULT 1) RETURNS double precision
+LANGUAGE plpgsql VOLATILE PARALLEL SAFE SET search_path = pg_catalog AS $f$
+BEGIN
+    IF x IS NULL THEN
+        RAISE EXCEPTION 'Недопустимое использование Null в функции Rnd';
+    END IF;
+    IF x = 0 THEN
+        RAISE EXCEPTION 'Rnd(0) в запросах к серверу не поддерживается';
+    END IF;
+    IF x < 0 THEN
+        RETURN CAST(('x' || left(md5(CAST(x AS text)), 13))::bit(52)::bigint AS double precision)
+            / 4503599627370496;
+    END IF;
+    RETURN random();
+END
+$f$)"_s,
+        // String(n, c): n times the first character of c, or the character with code c.
+        uR"(CREATE OR REPLACE FUNCTION g305.string(n double precision, c text) RETURNS text
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$
+SELECT repeat(left(c, 1), CAST(g305.whole(n) AS integer))
+$f$)"_s,
+        uR"(CREATE OR REPLACE FUNCTION g305.string(n double precision, c double precision)
+RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$
+SELECT repeat(chr(CAST(g305.whole(c) AS integer)), CAST(g305.whole(n) AS integer))
+$f$)"_s,
         // Aggregates: a grouped query's representative value (every row of the group has the
         // same key), Access's First and Last, and Min and Max that compare texts as Access does.
         uR"(CREATE OR REPLACE FUNCTION g305.keep_first(a anyelement, b anyelement) RETURNS anyelement

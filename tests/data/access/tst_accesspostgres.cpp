@@ -657,10 +657,9 @@ void TestAccessPostgres::theFileTableOnTheServer()
 {
     QFETCH(QString, typed);
     QFETCH(QString, access);
-    // Format's pictures with exponents, and Rnd's sequence, are the file's alone for now.
+    // Format's pictures with exponents are the file's alone for now.
     static const QHash<QString, QString> refusedOnServer = {
         {u"Format with an exponent"_s, u"Функция Format"_s},
-        {u"Rnd and String"_s, u"Функция Rnd"_s},
     };
     const QString row = QString::fromUtf8(QTest::currentDataTag());
     const Result<QSet<QString>> currency = currencyColumns(m_casesFile.get());
