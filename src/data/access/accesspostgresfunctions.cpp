@@ -118,8 +118,8 @@ bool isDatePicture(const QString &format)
 }
 
 // Whether Format's picture is one g305.format_number shows as the file's Format does: a named
-// number format but Scientific, or digits, groups, the decimal point, percent and literal
-// text, in up to three sections; no exponent and no placeholders of texts.
+// number format but Scientific, or digits, groups, the decimal point, percent, an exponent
+// after digits and literal text, in up to three sections; no placeholders of texts.
 bool isNumberPicture(const QString &format)
 {
     static const QSet<QString> named
@@ -133,6 +133,10 @@ bool isNumberPicture(const QString &format)
             const qsizetype end = format.indexOf(u'"', i + 1);
             i = end < 0 ? format.size() : end;
         } else if (c == u'\\') {
+            ++i;
+        } else if ((c == u'E' || c == u'e') && digits && i + 1 < format.size()
+                   && (format.at(i + 1) == u'+' || format.at(i + 1) == u'-')) {
+            // An exponent after the mantissa's digits.
             ++i;
         } else if ((c.unicode() < 128 && c.isLetter()) || QStringLiteral("!&*_@<>").contains(c)) {
             return false;

@@ -1077,6 +1077,21 @@ DECLARE
     in_body boolean := false;
     done_body boolean := false;
 BEGIN
+    -- An exponent (E+ E- e+ e-) outside quotes and escapes makes it a scientific picture.
+    WHILE i < n LOOP
+        c := substr(format, i, 1);
+        IF c = '"' THEN
+            closing := strpos(substr(format, i + 1), '"');
+            EXIT WHEN closing = 0;
+            i := i + closing;
+        ELSIF c = '' THEN
+            i := i + 1;
+        ELSIF c IN ('E', 'e') AND substr(format, i + 1, 1) IN ('+', '-') THEN
+            RETURN g305.format_exponent(v, format, i);
+        END IF;
+        i := i + 1;
+    END LOOP;
+    i := 1;
     WHILE i <= n LOOP
         c := substr(format, i, 1);
         IF NOT done_body AND c IN ('0', '#', '.', ',') THEN
@@ -1146,6 +1161,66 @@ BEGIN
         digits := left(digits, -1);
     END IF;
     RETURN prefix || digits || suffix;
+END
+$f$)"_s,
+        // 0.00E+00 and its kin: as many whole digits in the mantissa as the picture has
+        // placeholders before the point, the exponent with at least as many digits as its
+        // zeros; E+ shows the sign always, E- only when the exponent is negative.
+        uR"(CREATE OR REPLACE FUNCTION g305.format_exponent(v double precision, format text,
+    at integer) RETURNS text
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$
+DECLARE
+    mantissa_format text := left(format, at - 1);
+    after_sign text := substr(format, at + 2);
+    exponent_digits integer := length((regexp_match(after_sign, '^[0#]*'))[1]);
+    zeros integer;
+    dot integer := strpos(mantissa_format, '.');
+    whole_part text;
+    fraction_part text;
+    whole integer;
+    decimals integer;
+    e integer := 0;
+    m double precision := 0;
+    t text;
+    rest text;
+    i integer := 1;
+    closing integer;
+BEGIN
+    zeros := length(left(after_sign, exponent_digits)) - length(replace(left(after_sign, exponent_digits), '0', ''));
+    whole_part := CASE WHEN dot = 0 THEN mantissa_format ELSE left(mantissa_format, dot - 1) END;
+    fraction_part := CASE WHEN dot = 0 THEN '' ELSE substr(mantissa_format, dot + 1) END;
+    whole := greatest(1, length(whole_part) - length(replace(replace(whole_part, '0', ''), '#', '')));
+    decimals := length(fraction_part) - length(replace(replace(fraction_part, '0', ''), '#', ''));
+    IF v <> 0 THEN
+        e := floor(log(abs(v)))::integer - (whole - 1);
+        m := v / 10 ^ e;
+        IF abs(round(m * 10 ^ decimals) / 10 ^ decimals) >= 10 ^ whole THEN
+            e := e + 1;
+            m := m / 10;
+        END IF;
+    END IF;
+    t := g305.format_picture(m, mantissa_format) || substr(format, at, 1);
+    IF e < 0 THEN
+        t := t || '-';
+    ELSIF substr(format, at + 1, 1) = '+' THEN
+        t := t || '+';
+    END IF;
+    t := t || lpad(abs(e)::text, greatest(zeros, length(abs(e)::text)), '0');
+    rest := substr(after_sign, exponent_digits + 1);
+    WHILE i <= length(rest) LOOP
+        IF substr(rest, i, 1) = '"' THEN
+            closing := strpos(substr(rest, i + 1), '"');
+            t := t || CASE WHEN closing = 0 THEN substr(rest, i + 1)
+                ELSE substr(rest, i + 1, closing - 1) END;
+            i := CASE WHEN closing = 0 THEN length(rest) + 1 ELSE i + closing + 1 END;
+            CONTINUE;
+        ELSIF substr(rest, i, 1) = '\' AND i < length(rest) THEN
+            i := i + 1;
+        END IF;
+        t := t || substr(rest, i, 1);
+        i := i + 1;
+    END LOOP;
+    RETURN t;
 END
 $f$)"_s,
         uR"(CREATE OR REPLACE FUNCTION g305.format_number(v double precision, format text)

@@ -644,8 +644,7 @@ void TestAccessPostgres::answers()
     QCOMPARE(server.text, access);
 }
 
-// Every case of the file's own table answers the same on the server, or is refused there with a
-// message naming what the server cannot do as Access does; the list of those is exact.
+// Every case of the file's own table answers the same on the server.
 void TestAccessPostgres::theFileTableOnTheServer_data()
 {
     QTest::addColumn<QString>("typed");
@@ -657,21 +656,10 @@ void TestAccessPostgres::theFileTableOnTheServer()
 {
     QFETCH(QString, typed);
     QFETCH(QString, access);
-    // Format's pictures with exponents are the file's alone for now.
-    static const QHash<QString, QString> refusedOnServer = {
-        {u"Format with an exponent"_s, u"Функция Format"_s},
-    };
-    const QString row = QString::fromUtf8(QTest::currentDataTag());
     const Result<QSet<QString>> currency = currencyColumns(m_casesFile.get());
     QVERIFY(currency);
     const Result<QString> translated = translateAccessSqlForPostgres(typed, *currency);
-    if (!translated) {
-        QVERIFY2(refusedOnServer.contains(row), qPrintable(translated.errorMessage()));
-        QVERIFY2(translated.errorMessage().contains(refusedOnServer.value(row)),
-                 qPrintable(translated.errorMessage()));
-        return;
-    }
-    QVERIFY2(!refusedOnServer.contains(row), "answered on the server: the list is stale");
+    QVERIFY2(translated, qPrintable(translated ? QString() : translated.errorMessage()));
     const Answer server = runOnServer(m_casesServer.get(), typed, *currency);
     QVERIFY2(server.ok, qPrintable(server.error));
     QCOMPARE(server.text, access);
@@ -718,9 +706,9 @@ void TestAccessPostgres::refused_data()
     QTest::newRow("a window of the server's")
         << u"SELECT Count(*) OVER (PARTITION BY Пол) FROM [305]"_s
         << u"Слово «OVER» в запросе к серверу не поддерживается"_s;
-    QTest::newRow("a picture with an exponent for Format")
-        << u"SELECT Format(Год, '0.0E+00') FROM [305]"_s
-        << u"Функция Format с форматом «0.0E+00» в запросах к серверу пока не поддерживается"_s;
+    QTest::newRow("a picture Format does not know")
+        << u"SELECT Format(Год, 'ww') FROM [305]"_s
+        << u"Функция Format с форматом «ww» в запросах к серверу пока не поддерживается"_s;
     QTest::newRow("a picture not written out")
         << u"SELECT Format(Год, Имя) FROM [305]"_s << u"формат пишите текстом в кавычках"_s;
     QTest::newRow("wrong number of arguments")
