@@ -13,6 +13,10 @@ using namespace Qt::StringLiterals;
 // small letters first. Keys are bytes, so they compare the same under any server locale. The
 // overloads for every other type give the value itself, so a key can be taken of any operand
 // whose type the query does not tell; a Yes/No value counts -1 or 0, as in Access.
+//
+// Every function runs with the search path pinned to pg_catalog, so no object of a user's can
+// stand in for what its body names; those whose bodies name nothing unqualified (the keys, the
+// identities) go without, so the server can inline them into the query.
 QStringList postgresDialectSetup()
 {
     return {
@@ -42,44 +46,51 @@ BEGIN
     letter := ascii(lower(d COLLATE g305.casing));
 END
 $f$)"_s,
-        uR"(CREATE OR REPLACE FUNCTION g305.weight_bytes(w integer) RETURNS bytea
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$
-SELECT decode(lpad(to_hex((w >> 16) + 1), 2, '0') || lpad(to_hex(w & 65535), 4, '0'), 'hex')
-$f$)"_s,
+        // The key of a text: its letters, 0, its marks (each one more than the mark's code, 1
+        // for none), 0, and for ordering its capitals (2) and small letters (1), every level in
+        // UTF-8, whose bytes compare as the code points do.
         uR"(CREATE OR REPLACE FUNCTION g305.text_key(t text, levels integer) RETURNS bytea
-LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$
-DECLARE
-    letters bytea := '';
-    marks bytea := '';
-    capitals bytea := '';
-    k record;
-    i integer;
-BEGIN
-    FOR i IN 1 .. length(t) LOOP
-        k := g305.letter_key(substr(t, i, 1));
-        letters := letters || g305.weight_bytes(k.letter);
-        marks := marks || g305.weight_bytes(k.mark);
-        capitals := capitals || CASE WHEN k.capital THEN '\x02'::bytea ELSE '\x01'::bytea END;
-    END LOOP;
-    IF levels < 3 THEN
-        RETURN letters || '\x00'::bytea || marks;
-    END IF;
-    RETURN letters || '\x00'::bytea || marks || '\x00'::bytea || capitals;
-END
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$
+WITH characters AS (
+    SELECT position, c,
+        CASE WHEN ascii(c) >= 192 AND c NOT IN ('й', 'Й') THEN normalize(c, NFD) ELSE c END AS d
+    FROM unnest(string_to_array(t, NULL)) WITH ORDINALITY AS u(c, position)
+)
+SELECT convert_to(coalesce(string_agg(left(lower(left(d, 1) COLLATE g305.casing), 1), ''
+        ORDER BY position), ''), 'UTF8')
+    || '\x00'::bytea
+    || convert_to(coalesce(string_agg(chr(CASE WHEN length(d) > 1 THEN ascii(substr(d, 2, 1))
+        ELSE 0 END + 1), '' ORDER BY position), ''), 'UTF8')
+    || CASE WHEN levels < 3 THEN '\x'::bytea ELSE '\x00'::bytea
+        || convert_to(coalesce(string_agg(CASE WHEN c <> lower(c COLLATE g305.casing) THEN '2'
+            ELSE '1' END, '' ORDER BY position), ''), 'UTF8') END
+FROM characters
+$f$)"_s,
+        // The weights of a text's characters for LIKE: the letter, then its mark.
+        uR"(CREATE OR REPLACE FUNCTION g305.like_weights(t text) RETURNS bigint[]
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$
+WITH characters AS (
+    SELECT position,
+        CASE WHEN ascii(c) >= 192 AND c NOT IN ('й', 'Й') THEN normalize(c, NFD) ELSE c END AS d
+    FROM unnest(string_to_array(t, NULL)) WITH ORDINALITY AS u(c, position)
+)
+SELECT coalesce(array_agg((CAST(ascii(lower(left(d, 1) COLLATE g305.casing)) AS bigint) << 21)
+    | CASE WHEN length(d) > 1 THEN ascii(substr(d, 2, 1)) ELSE 0 END ORDER BY position), '{}')
+FROM characters
 $f$)"_s,
         // tkey: equality, grouping and < >; okey: ORDER BY.
         uR"(CREATE OR REPLACE FUNCTION g305.tkey(t text) RETURNS bytea
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT g305.text_key(t, 2) $f$)"_s,
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $f$ SELECT g305.text_key(t, 2) $f$)"_s,
         uR"(CREATE OR REPLACE FUNCTION g305.okey(t text) RETURNS bytea
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT g305.text_key(t, 3) $f$)"_s,
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $f$ SELECT g305.text_key(t, 3) $f$)"_s,
         uR"(CREATE OR REPLACE FUNCTION g305.tkey(v anyelement) RETURNS anyelement
-LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT v $f$)"_s,
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT v $f$)"_s,
         uR"(CREATE OR REPLACE FUNCTION g305.okey(v anyelement) RETURNS anyelement
-LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT v $f$)"_s,
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT v $f$)"_s,
         uR"(CREATE OR REPLACE FUNCTION g305.tkey(v boolean) RETURNS integer
-LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT CASE WHEN v THEN -1 WHEN NOT v THEN 0 END $f$)"_s,
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT CASE WHEN v THEN -1 WHEN NOT v THEN 0 END $f$)"_s,
         uR"(CREATE OR REPLACE FUNCTION g305.okey(v boolean) RETURNS integer
-LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT CASE WHEN v THEN -1 WHEN NOT v THEN 0 END $f$)"_s,
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT CASE WHEN v THEN -1 WHEN NOT v THEN 0 END $f$)"_s,
 
         // LIKE with % _ [a-z] [^a] [!a], letter case ignored, a range by the letters' order:
         // the pattern and the text become weights (letter, then mark), and one backtracking
@@ -168,9 +179,7 @@ BEGIN
         END IF;
         i := i + 1;
     END LOOP;
-    FOR i IN 1 .. length(t) LOOP
-        weights := weights || g305.like_weight(substr(t, i, 1));
-    END LOOP;
+    weights := g305.like_weights(t);
     n := cardinality(kinds);
     WHILE s <= cardinality(weights) LOOP
         ok := false;
@@ -212,7 +221,7 @@ $f$)"_s,
         // A value as Access turns it into text: Yes/No as -1 or 0, amounts without trailing
         // zeros, a date without a midnight time.
         uR"(CREATE OR REPLACE FUNCTION g305.vtext(v text) RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT v $f$)"_s,
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT v $f$)"_s,
         uR"(CREATE OR REPLACE FUNCTION g305.vtext(v anyelement) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT CAST(v AS pg_catalog.text) $f$)"_s,
         uR"(CREATE OR REPLACE FUNCTION g305.vtext(v smallint) RETURNS text
@@ -270,7 +279,7 @@ SELECT CASE WHEN pg_catalog.cardinality(pg_catalog.array_remove(parts, NULL)) = 
 $f$)"_s,
         // A condition as Access reads a number: anything but 0 is true.
         uR"(CREATE OR REPLACE FUNCTION g305.truth(v boolean) RETURNS boolean
-LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT v $f$)"_s,
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT v $f$)"_s,
         uR"(CREATE OR REPLACE FUNCTION g305.truth(v double precision) RETURNS boolean
 LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT v <> 0 $f$)"_s,
         // Numbers as whole numbers for Mod, \, Xor and the like: halves to the even one.
@@ -302,17 +311,17 @@ EXCEPTION WHEN invalid_text_representation THEN
 END
 $f$)"_s,
         uR"(CREATE OR REPLACE FUNCTION g305.num(v double precision) RETURNS double precision
-LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT v $f$)"_s,
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT v $f$)"_s,
         uR"(CREATE OR REPLACE FUNCTION g305.num(v smallint) RETURNS integer
-LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT v $f$)"_s,
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT v $f$)"_s,
         uR"(CREATE OR REPLACE FUNCTION g305.num(v integer) RETURNS integer
-LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT v $f$)"_s,
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT v $f$)"_s,
         uR"(CREATE OR REPLACE FUNCTION g305.num(v bigint) RETURNS bigint
-LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT v $f$)"_s,
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT v $f$)"_s,
         uR"(CREATE OR REPLACE FUNCTION g305.num(v real) RETURNS double precision
-LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT v $f$)"_s,
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT v $f$)"_s,
         uR"(CREATE OR REPLACE FUNCTION g305.num(v numeric) RETURNS numeric
-LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT v $f$)"_s,
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT v $f$)"_s,
         uR"(CREATE OR REPLACE FUNCTION g305.num(v boolean) RETURNS integer
 LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$
 SELECT CASE WHEN v THEN -1 WHEN NOT v THEN 0 END
@@ -476,7 +485,7 @@ $f$)"_s,
         // DateStyle, which could read 01.09.2024 as January 9.
         uR"(CREATE OR REPLACE FUNCTION g305.cdate(v timestamp without time zone)
 RETURNS timestamp without time zone
-LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$ SELECT v $f$)"_s,
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT v $f$)"_s,
         uR"(CREATE OR REPLACE FUNCTION g305.cdate(v double precision)
 RETURNS timestamp without time zone
 LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$
