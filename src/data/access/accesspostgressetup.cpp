@@ -1463,6 +1463,27 @@ $f$)"_s,
 RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog AS $f$
 SELECT repeat(chr(CAST(g305.whole(c) AS integer)), CAST(g305.whole(n) AS integer))
 $f$)"_s,
+        // A text compared with a value of another type, read as that type: numbers with a
+        // decimal comma or point, dates as CDate reads them.
+        uR"(CREATE OR REPLACE FUNCTION g305.as_type_of(model anyelement, t text) RETURNS anyelement
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog AS $f$
+BEGIN
+    IF t IS NULL THEN
+        RETURN NULL;
+    END IF;
+    IF pg_typeof(model) = 'timestamp without time zone'::regtype THEN
+        $0 := g305.cdate(t);
+    ELSIF pg_typeof(model) IN ('smallint'::regtype, 'integer'::regtype, 'bigint'::regtype,
+        'numeric'::regtype, 'real'::regtype, 'double precision'::regtype) THEN
+        $0 := replace(btrim(t), ',', '.');
+    ELSE
+        $0 := t;
+    END IF;
+    RETURN $0;
+EXCEPTION WHEN invalid_text_representation OR numeric_value_out_of_range THEN
+    RAISE EXCEPTION 'Несоответствие типов: «%» сравнивается со значением другого типа', t;
+END
+$f$)"_s,
         // Aggregates: a grouped query's representative value (every row of the group has the
         // same key), Access's First and Last, and Min and Max that compare texts as Access does.
         uR"(CREATE OR REPLACE FUNCTION g305.keep_first(a anyelement, b anyelement) RETURNS anyelement

@@ -413,6 +413,7 @@ struct Item
     bool isNumber = false;
     bool isCurrency = false; // Value: a Currency column
     bool isDate = false; // Value: a #date# literal
+    bool isText = false; // Value: a text written out
     bool isTruth = false; // Value: a group holding a comparison
     bool emptyIn = false; // Value, on the server: an In list that held only Nulls
     QString word; // Boundary: the keyword in capitals, or the operator
@@ -764,6 +765,7 @@ QList<Item> Translator::items(const QList<Node> &nodes, Clause clause)
             item.kind = Item::Value;
             item.text = node.text;
             item.plain = node.text;
+            item.isText = !node.date;
             // A #date# literal stays a date in arithmetic: #2024-09-01# + #08:30# is a moment.
             if (node.date && !afterAs && m_postgres) {
                 item.isDate = true;
@@ -1187,8 +1189,28 @@ QString Translator::renderItems(const QList<Item> &items, Clause clause)
                 || (wordAt(end) == u"NOT"_s
                     && (wordAt(end + 1) == u"IN"_s || wordAt(end + 1) == u"BETWEEN"_s)))) {
             // Compared by its key: texts as Access compares them, Yes/No as -1 and 0.
-            text += items.at(i).space + u"g305.tkey("_s + renderRun(items.mid(i, end - i)).trimmed()
-                + u')';
+            const QList<Item> run = items.mid(i, end - i);
+            QString operand = renderRun(run).trimmed();
+            // A text compared with a number, a date or Yes/No is read as one, as the file does.
+            const auto literal = [](const QList<Item> &side) {
+                return side.size() == 1
+                    && (side.first().isText || side.first().isNumber
+                        || side.first().text.compare(u"NULL"_s, Qt::CaseInsensitive) == 0);
+            };
+            if (run.size() == 1 && run.first().isText) {
+                QList<Item> other;
+                if (comparisonWords.contains(wordAt(i - 1))) {
+                    qsizetype start = i - 1;
+                    while (start > 0 && items.at(start - 1).kind != Item::Boundary)
+                        --start;
+                    other = items.mid(start, i - 1 - start);
+                } else if (comparisonWords.contains(wordAt(end))) {
+                    other = items.mid(end + 1, runEnd(end + 1) - end - 1);
+                }
+                if (!other.isEmpty() && !literal(other))
+                    operand = u"g305.as_type_of(%1, %2)"_s.arg(renderRun(other).trimmed(), operand);
+            }
+            text += items.at(i).space + u"g305.tkey("_s + operand + u')';
             i = end;
             continue;
         }

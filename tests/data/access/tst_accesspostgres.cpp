@@ -514,6 +514,14 @@ void TestAccessPostgres::answers_data()
         << u"1;2;6;7;9;10;13;14"_s;
     QTest::newRow("comparisons shown as -1 and 0")
         << group << u"SELECT Год > 1995, Год = 1994 FROM [305] WHERE Код = 1"_s << u"0|-1"_s;
+    QTest::newRow("a number compared with a text")
+        << group << u"SELECT Фамилия FROM [305] WHERE Год = '1998' OR '2' = Код ORDER BY Фамилия"_s
+        << u"Абрамова;Белов;Пасторен"_s;
+    QTest::newRow("a date compared with a text")
+        << group
+        << u"SELECT Код FROM [305] WHERE [Дата рождения] = '1994-01-01' OR "
+           u"[Дата рождения] > '1998-10-01'"_s
+        << u"1;10"_s;
     QTest::newRow("True, False, Yes, No")
         << group << u"SELECT Код FROM [305] WHERE Староста = True OR (Код = 1 AND Староста = No)"_s
         << u"1;6"_s;
