@@ -4,8 +4,12 @@
 // What the Access dialect's parts share: the registered functions and collation, and the
 // translation that names them. Only src/data uses it.
 
+#include "base/result.h"
+
 #include <QDate>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <span>
 
@@ -63,5 +67,17 @@ struct FunctionEntry
 
 // Every function installAccessDialect registers, in registration order.
 std::span<const FunctionEntry> functionEntries();
+
+// The translation for a PostgreSQL server, the passes of the file's own with the server's forms.
+Result<QString> translateForPostgres(const QString &sql, const QSet<QString> &currencyColumns);
+
+// Access's functions on the server. A call by the name typed, with its arguments rendered:
+// none, with error set, for a name the dialect does not know or a wrong count of arguments.
+std::optional<QString> postgresCall(const QString &name, const QStringList &arguments,
+                                    bool currency, QString *error);
+// Aggregates, whose arguments are no group's shown values.
+bool isPostgresAggregate(const QString &upperName);
+// Functions that answer true or false, shown as -1 and 0.
+bool isPostgresTruthCall(const QString &upperName);
 
 } // namespace AccessDialect

@@ -31,6 +31,7 @@ struct Token
     TokenKind kind;
     QString text;
     bool date = false; // a #date# literal, written as a text
+    QString content = QString(); // a text literal's or a date's value
 };
 
 QString sqlString(const QString &content)
@@ -38,6 +39,24 @@ QString sqlString(const QString &content)
     QString escaped = content;
     escaped.replace(u'\'', u"''"_s);
     return u'\'' + escaped + u'\'';
+}
+
+// A text for the server: a backslash makes it an E'…' text, read the same whatever
+// standard_conforming_strings says.
+QString postgresString(const QString &content)
+{
+    if (!content.contains(u'\\'))
+        return sqlString(content);
+    QString escaped = content;
+    escaped.replace(u"\\"_s, u"\\\\"_s);
+    return u'E' + sqlString(escaped);
+}
+
+QString postgresName(const QString &name)
+{
+    QString escaped = name;
+    escaped.replace(u'"', u"\"\""_s);
+    return u'"' + escaped + u'"';
 }
 
 std::optional<int> clockTime(QString text)
@@ -121,7 +140,7 @@ bool isWordStart(QChar c)
 
 // The lexemes of the Access SQL typed, as the translation rewrites them: texts in SQLite's
 // quotes, #dates# as texts, 305.Фамилия with the table's name bracketed.
-Result<QList<Token>> tokenize(const QString &sql)
+Result<QList<Token>> tokenize(const QString &sql, bool postgres)
 {
     using Lexeme = SqlLexer::Lexeme;
     QList<Token> tokens;
@@ -145,13 +164,16 @@ Result<QList<Token>> tokenize(const QString &sql)
                 return makeError(u"Незакрытая кавычка %1 в запросе"_s.arg(c));
             QString content = text.mid(1, text.size() - 2);
             content.replace(QString(2, c), QString(c));
-            tokens.append({TokenKind::String, sqlString(content)});
+            tokens.append({TokenKind::String,
+                           postgres ? postgresString(content) : sqlString(content), false,
+                           content});
             break;
         }
         case Lexeme::Kind::Name:
             if (!lexeme.closed)
                 return makeError(u"Незакрытая скобка %1 в имени"_s.arg(c));
-            tokens.append({TokenKind::Name, text});
+            tokens.append(
+                {TokenKind::Name, postgres ? postgresName(text.mid(1, text.size() - 2)) : text});
             break;
         case Lexeme::Kind::Date: {
             const QString content = lexeme.closed ? text.mid(1, text.size() - 2) : QString();
@@ -160,7 +182,7 @@ Result<QList<Token>> tokenize(const QString &sql)
             const std::optional<QString> date = dateLiteral(content);
             if (!date)
                 return makeError(u"Неверная дата в запросе: #%1#"_s.arg(content));
-            tokens.append({TokenKind::String, sqlString(*date), true});
+            tokens.append({TokenKind::String, sqlString(*date), true, *date});
             break;
         }
         case Lexeme::Kind::Number:
@@ -169,7 +191,8 @@ Result<QList<Token>> tokenize(const QString &sql)
             if (std::all_of(text.cbegin(), text.cend(), [](QChar d) { return d.isDigit(); })
                 && i + 1 < n && sql.at(i) == u'.'
                 && (isWordStart(sql.at(i + 1)) || sql.at(i + 1) == u'[')) {
-                tokens.append({TokenKind::Name, u'[' + text + u']'});
+                tokens.append(
+                    {TokenKind::Name, postgres ? postgresName(text) : u'[' + text + u']'});
                 break;
             }
             tokens.append({TokenKind::Number, text});
@@ -195,7 +218,21 @@ Result<QList<Token>> tokenize(const QString &sql)
                     = {u"<>"_s, u"<="_s, u">="_s, u"!="_s, u"=="_s, u"||"_s, u"<<"_s, u">>"_s};
                 const QString two = sql.mid(start, 2);
                 i = start + (pairs.contains(two) ? 2 : 1);
-                tokens.append({TokenKind::Operator, sql.mid(start, i - start)});
+                QString symbol = sql.mid(start, i - start);
+                if (postgres) {
+                    // The server reads more symbols than Access has (::, ~, @, $1 …): only
+                    // Access's own pass.
+                    static const QStringList known
+                        = {u","_s,  u"."_s,  u"="_s,  u"<"_s,  u">"_s,  u"+"_s, u"-"_s,
+                           u"*"_s,  u"/"_s,  u"\\"_s, u"^"_s,  u"&"_s,  u";"_s, u"%"_s,
+                           u"<>"_s, u"<="_s, u">="_s, u"!="_s, u"=="_s, u"||"_s};
+                    if (!known.contains(symbol))
+                        return makeError(
+                            u"Знак «%1» в запросе к серверу не поддерживается."_s.arg(symbol));
+                    if (symbol == u"=="_s)
+                        symbol = u"="_s;
+                }
+                tokens.append({TokenKind::Operator, symbol});
             }
             break;
         }
@@ -212,6 +249,7 @@ struct Node
     QList<Node> children; // a group's content
     QString closingSpace; // blanks before a group's ")"
     bool date = false; // a #date# literal
+    QString content; // a text literal's or a date's value
     bool isGroup() const { return kind == TokenKind::Open; }
     QString upper() const { return kind == TokenKind::Word ? text.toUpper() : QString(); }
 };
@@ -245,6 +283,7 @@ Result<QList<Node>> groupTokens(const QList<Token> &tokens, qsizetype &at, int d
         node.kind = token.kind;
         node.text = token.text;
         node.date = token.date;
+        node.content = token.content;
         node.space = space;
         space.clear();
         if (token.kind == TokenKind::Open) {
@@ -335,6 +374,22 @@ const QSet<QString> &functionKeywords()
     return words;
 }
 
+// Keywords the server would read, but no Access query of the group's lists needs: what changes
+// data or the database, locks, windows, SQLite's own operators, casts and collations.
+const QSet<QString> &postgresRefusedKeywords()
+{
+    static const QSet<QString> words = {
+        u"INSERT"_s,    u"UPDATE"_s, u"DELETE"_s,    u"SET"_s,       u"INTO"_s,      u"CREATE"_s,
+        u"DROP"_s,      u"ALTER"_s,  u"TABLE"_s,     u"INDEX"_s,     u"VIEW"_s,      u"TRIGGER"_s,
+        u"PRAGMA"_s,    u"ATTACH"_s, u"DETACH"_s,    u"REPLACE"_s,   u"RAISE"_s,     u"WITH"_s,
+        u"RECURSIVE"_s, u"GLOB"_s,   u"REGEXP"_s,    u"MATCH"_s,     u"CAST"_s,      u"COLLATE"_s,
+        u"VALUES"_s,    u"OVER"_s,   u"PARTITION"_s, u"FILTER"_s,    u"WINDOW"_s,    u"ROWS"_s,
+        u"RANGE"_s,     u"GROUPS"_s, u"UNBOUNDED"_s, u"PRECEDING"_s, u"FOLLOWING"_s, u"CURRENT"_s,
+        u"ROW"_s,       u"ESCAPE"_s,
+    };
+    return words;
+}
+
 bool startsQuery(const QList<Node> &nodes)
 {
     for (const Node &node : nodes) {
@@ -360,10 +415,12 @@ struct Item
     bool isCurrency = false; // Value: a Currency column
     bool holdsCurrency = false; // Value: a call or a group that names a Currency column
     bool isDate = false; // Value: a #date# literal
+    bool isText = false; // Value: a text written out
     bool isTruth = false; // Value: a group holding a comparison
     bool isList = false; // Value: the list after IN
     QList<QList<Node>> elements; // its elements, for rendering one by one
     Clause clause = Clause::Other; // the clause the list is in
+    bool emptyIn = false; // Value, on the server: an In list that held only Nulls
     QString word; // Boundary: the keyword in capitals, or the operator
 };
 
@@ -438,6 +495,7 @@ struct RenderedQuery
     QStringList selectNames; // their names in the result
     QList<QList<Item>> orderTerms;
     bool hasLimit = false;
+    QStringList distinctKeys; // the server's: the first SELECT's expressions, ungrouped
 };
 
 // A name as written ([Сумма], `Сумма`, Сумма) without its brackets, case-folded.
@@ -460,7 +518,9 @@ struct Source
 class Translator
 {
 public:
-    explicit Translator(const CurrencyColumns &currency) : m_currency(currency) { }
+    Translator(const CurrencyColumns &currency, bool postgres)
+        : m_currency(currency), m_postgres(postgres)
+    { }
     Result<QString> translate(const QString &sql);
 
 private:
@@ -483,7 +543,15 @@ private:
                              RenderedQuery &query);
     QString applyTop(const QueryClauses &query, const RenderedQuery &rendered);
     QList<Item> items(const QList<Node> &nodes, Clause clause);
-    QString renderItems(const QList<Item> &items);
+    QString renderItems(const QList<Item> &items, Clause clause = Clause::Other);
+    // The server's forms: a call by the name Access knows, and ORDER BY or GROUP BY terms
+    // compared by the text keys.
+    QString renderPostgresCall(const Node &name, const Node &group, Clause clause);
+    QString renderPostgresTerms(const QList<Item> &list, const QString &key, bool order,
+                                const RenderedQuery &query);
+    QString postgresNamePart(const Node &node);
+    QString applyPostgresTop(const QueryClauses &query, const RenderedQuery &rendered,
+                             const QString &text, const QString &tail, const QString &wanted);
     std::optional<QString> build(const QList<Item> &items, int level);
     QString plainText(const QList<Item> &items) const;
     QString renderGroup(const Node &group, Clause clause);
@@ -496,6 +564,12 @@ private:
     CurrencyColumns m_currency;
     // The tables of each query being rendered, the innermost last.
     QList<QList<Source>> m_scopes;
+    bool m_postgres = false;
+    // The server's grouped query shows a column of its groups by g305.pick, since it groups
+    // by the column's key; not inside an aggregate's arguments.
+    bool m_grouped = false;
+    bool m_inAggregate = false;
+    int m_derivedTables = 0;
     bool m_lastGroupTruth = false; // whether the group rendered last holds a comparison
     QString m_error;
     int m_expressions = 0;
@@ -524,8 +598,7 @@ QString Translator::renderDomainAggregate(const QString &name, const Node &group
             literal = false;
             break;
         }
-        // The literal as written for SQLite: '…' with doubled quotes inside.
-        texts.last() = child.text.mid(1, child.text.size() - 2).replace(u"''"_s, u"'"_s);
+        texts.last() = child.content;
     }
     if (!literal || texts.size() < 2 || texts.size() > 3 || texts.contains(QString())) {
         setError(u"Функция %1: поле, таблицу и условие пишите текстами в кавычках, например "
@@ -538,7 +611,7 @@ QString Translator::renderDomainAggregate(const QString &name, const Node &group
         + texts.at(1);
     if (texts.size() == 3)
         sql += u"\nWHERE "_s + texts.at(2);
-    Translator inner(m_currency);
+    Translator inner(m_currency, m_postgres);
     const Result<QString> translated = inner.translate(sql);
     if (!translated) {
         setError(u"Функция %1: %2"_s.arg(name, translated.errorMessage()));
@@ -664,7 +737,7 @@ QString Translator::renderGroup(const Node &group, Clause clause)
     } else {
         const QList<Item> list = items(group.children, clause);
         truth = yieldsTruth(list);
-        inner = renderItems(list);
+        inner = renderItems(list, clause);
     }
     m_lastGroupTruth = truth;
     return u'(' + inner + group.closingSpace + u')';
@@ -689,6 +762,13 @@ QList<Item> Translator::items(const QList<Node> &nodes, Clause clause)
                    && domainAggregates().contains(upper)) {
             item.kind = Item::Value;
             item.text = renderDomainAggregate(node.text, nodes.at(++i));
+        } else if (m_postgres && node.kind == TokenKind::Word && groupFollows
+                   && (!keywords().contains(upper) || functionKeywords().contains(upper)
+                       || upper == u"ASC"_s)) {
+            item.kind = Item::Value;
+            item.text = renderPostgresCall(node, nodes.at(i + 1), clause);
+            item.isTruth = AccessDialect::isPostgresTruthCall(upper);
+            ++i;
         } else if (node.kind == TokenKind::Word && groupFollows
                    && (!keywords().contains(upper) || functionKeywords().contains(upper))) {
             // A call. Left, Right and IsNull are words of SQLite's grammar (LEFT JOIN, x ISNULL),
@@ -726,6 +806,8 @@ QList<Item> Translator::items(const QList<Node> &nodes, Clause clause)
             item.kind = Item::Value;
             item.text = node.text;
         } else if (node.kind == TokenKind::Word && keywords().contains(upper)) {
+            if (m_postgres && postgresRefusedKeywords().contains(upper))
+                setError(u"Слово «%1» в запросе к серверу не поддерживается."_s.arg(node.text));
             item.kind = Item::Boundary;
             item.word = upper;
             item.text = node.text;
@@ -747,7 +829,8 @@ QList<Item> Translator::items(const QList<Node> &nodes, Clause clause)
         } else if (node.kind == TokenKind::Word || node.kind == TokenKind::Name) {
             // A name, perhaps qualified: t.a, [t].[a], t.*.
             item.kind = Item::Value;
-            item.text = node.text;
+            item.text = m_postgres ? postgresNamePart(nodes.at(i)) : node.text;
+            item.plain = item.text;
             QString qualifier;
             while (i + 2 < nodes.size() && nodes.at(i + 1).kind == TokenKind::Operator
                    && nodes.at(i + 1).text == u"."_s && nodes.at(i + 1).space.isEmpty()
@@ -756,41 +839,63 @@ QList<Item> Translator::items(const QList<Node> &nodes, Clause clause)
                        || (nodes.at(i + 2).kind == TokenKind::Operator
                            && nodes.at(i + 2).text == u"*"_s))) {
                 qualifier = nodes.at(i).text;
-                item.text += u'.' + nodes.at(i + 2).text;
+                item.text += u'.'
+                    + (m_postgres ? postgresNamePart(nodes.at(i + 2)) : nodes.at(i + 2).text);
                 item.isStar = nodes.at(i + 2).text == u"*"_s;
                 i += 2;
             }
+            // The server reads a quoted or qualified name before "(" as a call of that
+            // function, and one before a text as that type's reading of the text.
+            if (m_postgres && !item.isStar && i + 1 < nodes.size()
+                && (nodes.at(i + 1).isGroup()
+                    || (nodes.at(i + 1).kind == TokenKind::String && !nodes.at(i + 1).date)))
+                setError(u"%1 %2 в запросе к серверу не поддерживается."_s.arg(
+                    nodes.at(i + 1).isGroup() ? u"Вызов"_s : u"Значение вида"_s, item.text));
             item.plain = item.text;
             item.isColumn = !item.isStar;
             // A Currency column's value carries its mark into the arithmetic; names after AS
             // and in FROM are no values.
-            if (item.isColumn && !afterAs && !tablePosition && clause != Clause::From
-                && isCurrencyName(nodes.at(i).text)) {
+            if (m_postgres) {
+                // Amounts are exact on the server; the mark only tells a product of two of them.
+                item.isCurrency = item.isColumn && !afterAs && !tablePosition
+                    && clause != Clause::From && isCurrencyName(nodes.at(i).text);
+                if (item.isColumn && !afterAs && m_grouped && !m_inAggregate
+                    && (clause == Clause::SelectList || clause == Clause::Having
+                        || clause == Clause::OrderBy))
+                    item.text = u"g305.pick("_s + item.text + u')';
+            } else if (item.isColumn && !afterAs && !tablePosition && clause != Clause::From
+                       && isCurrencyName(nodes.at(i).text)) {
                 item.isCurrency = true;
                 item.text
                     = u"access_cur("_s + item.text + exactCount(qualifier, nodes.at(i).text) + u')';
             }
-            if (comparesText(clause) && !afterAs && !item.isStar)
+            if (comparesText(clause) && !afterAs && !item.isStar && !m_postgres)
                 item.text += collateClause(clause);
         } else if (node.kind == TokenKind::Number) {
             item.kind = Item::Value;
             item.isNumber = true;
             // A table may be named by digits alone ("305"), which SQLite reads only in brackets.
-            item.text = tablePosition ? u'[' + node.text + u']' : node.text;
+            item.text = tablePosition
+                ? (m_postgres ? postgresName(node.text) : u'[' + node.text + u']')
+                : node.text;
             item.plain = item.text;
             // ORDER BY 2 and GROUP BY 2 name a column, which is then compared as text.
-            if (clause == Clause::OrderBy || clause == Clause::GroupBy)
+            if ((clause == Clause::OrderBy || clause == Clause::GroupBy) && !m_postgres)
                 item.text += collateClause(clause);
         } else if (node.kind == TokenKind::String) {
             item.kind = Item::Value;
             item.text = node.text;
             item.plain = node.text;
+            item.isText = !node.date;
             // A #date# literal stays a date in arithmetic: #2024-09-01# + #08:30# is a moment.
-            if (node.date && !afterAs) {
+            if (node.date && !afterAs && m_postgres) {
+                item.isDate = true;
+                item.text = u"CAST("_s + node.text + u" AS timestamp(0))"_s;
+            } else if (node.date && !afterAs) {
                 item.isDate = true;
                 item.text = u"access_date("_s + node.text + u')';
             }
-            if (comparesText(clause) && !afterAs)
+            if (comparesText(clause) && !afterAs && !m_postgres)
                 item.text += collateClause(clause);
         } else if (node.isGroup() && !result.isEmpty() && result.last().word == u"IN"_s
                    && !startsQuery(node.children)) {
@@ -827,25 +932,61 @@ QList<Item> Translator::items(const QList<Node> &nodes, Clause clause)
                     element.append(child);
             }
             keep();
-            item.text = renderGroup(list, clause);
-            // Its elements, should Currency be looked up in it.
-            item.isList = true;
-            item.clause = clause;
-            item.holdsCurrency = mentionsCurrency(list.children);
-            item.elements.append(QList<Node>());
-            for (const Node &child : std::as_const(list.children)) {
-                if (child.kind == TokenKind::Operator && child.text == u","_s)
-                    item.elements.append(QList<Node>());
-                else
-                    item.elements.last().append(child);
+            if (m_postgres) {
+                // Each element compared by its key, as the value before In is.
+                QStringList elements;
+                QList<Node> part;
+                const auto add = [&]() {
+                    elements.append(u"g305.tkey("_s
+                                    + renderItems(items(part, clause), clause).trimmed() + u')');
+                    part.clear();
+                };
+                for (const Node &child : std::as_const(list.children)) {
+                    if (child.kind == TokenKind::Operator && child.text == u","_s)
+                        add();
+                    else
+                        part.append(child);
+                }
+                if (!part.isEmpty())
+                    add();
+                item.emptyIn = elements.isEmpty();
+                item.text = u'(' + elements.join(u", "_s) + u')';
+            } else {
+                item.text = renderGroup(list, clause);
+                // Its elements, should Currency be looked up in it.
+                item.isList = true;
+                item.clause = clause;
+                item.holdsCurrency = mentionsCurrency(list.children);
+                item.elements.append(QList<Node>());
+                for (const Node &child : std::as_const(list.children)) {
+                    if (child.kind == TokenKind::Operator && child.text == u","_s)
+                        item.elements.append(QList<Node>());
+                    else
+                        item.elements.last().append(child);
+                }
+                if (item.elements.size() == 1 && item.elements.first().isEmpty())
+                    item.elements.clear();
             }
-            if (item.elements.size() == 1 && item.elements.first().isEmpty())
-                item.elements.clear();
+        } else if (m_postgres && node.isGroup() && !result.isEmpty()
+                   && result.last().word == u"IN"_s) {
+            // A subquery's values are compared by their keys too.
+            item.kind = Item::Value;
+            item.text = u"(SELECT g305.tkey(access_in.value) FROM "_s + renderGroup(node, clause)
+                + u" AS access_in(value))"_s;
         } else if (node.isGroup()) {
             item.kind = Item::Value;
             item.holdsCurrency = clause != Clause::From && mentionsCurrency(node.children);
             item.text = renderGroup(node, clause == Clause::From ? Clause::From : clause);
             item.isTruth = m_lastGroupTruth;
+            // The server wants a name for a subquery in FROM, which Access does without.
+            if (m_postgres && tablePosition && startsQuery(node.children)) {
+                const Node *next = i + 1 < nodes.size() ? &nodes.at(i + 1) : nullptr;
+                const bool named = next
+                    && (next->upper() == u"AS"_s || next->kind == TokenKind::Name
+                        || (next->kind == TokenKind::Word && !keywords().contains(next->upper())));
+                if (!named)
+                    item.text += u" AS access_table%1"_s.arg(++m_derivedTables);
+            }
         } else {
             static const QSet<QString> arithmetic
                 = {u"&"_s, u"\\"_s, u"^"_s, u"+"_s, u"-"_s, u"*"_s, u"/"_s, u"||"_s, u"%"_s};
@@ -925,6 +1066,11 @@ std::optional<QString> Translator::build(const QList<Item> &items, int level)
                 return std::nullopt;
             arguments.append(*built);
         }
+        if (m_postgres) {
+            for (QString &argument : arguments)
+                argument = u"g305.vtext("_s + argument + u')';
+            return u"g305.amp(ARRAY[%1])"_s.arg(arguments.join(u", "_s));
+        }
         // A call takes at most 127 arguments; longer joins are joined in pieces, which gives the
         // same text and the same Null (only when every part is Null).
         constexpr qsizetype perCall = 100;
@@ -944,6 +1090,16 @@ std::optional<QString> Translator::build(const QList<Item> &items, int level)
         QStringList ops;
         const QList<QList<Item>> parts = split({u"+"_s, u"-"_s}, true, &ops);
         std::optional<QString> text = build(parts.first(), 2);
+        if (m_postgres) {
+            for (qsizetype i = 1; text && i < parts.size(); ++i) {
+                const std::optional<QString> next = build(parts.at(i), 2);
+                if (!next)
+                    return std::nullopt;
+                text = u"%1(%2, %3)"_s.arg(
+                    ops.at(i - 1) == u"+"_s ? u"g305.plus"_s : u"g305.minus"_s, *text, *next);
+            }
+            return text;
+        }
         if (parts.size() == 2 && text) {
             const std::optional<QString> next = build(parts.at(1), 2);
             if (!next)
@@ -977,7 +1133,8 @@ std::optional<QString> Translator::build(const QList<Item> &items, int level)
     case 2:
     case 3: {
         const QString op = level == 2 ? u"MOD"_s : u"\\"_s;
-        const QString function = level == 2 ? u"access_mod"_s : u"access_idiv"_s;
+        const QString function = m_postgres ? (level == 2 ? u"g305.amod"_s : u"g305.idiv"_s)
+                                            : (level == 2 ? u"access_mod"_s : u"access_idiv"_s);
         const QList<QList<Item>> parts = split({op}, false, nullptr);
         std::optional<QString> text = build(parts.first(), level + 1);
         for (qsizetype i = 1; text && i < parts.size(); ++i) {
@@ -994,6 +1151,29 @@ std::optional<QString> Translator::build(const QList<Item> &items, int level)
         const bool currency = std::any_of(items.cbegin(), items.cend(), [](const Item &item) {
             return item.isCurrency || item.holdsCurrency || item.isDate;
         });
+        if (m_postgres && currency && (contains({u"*"_s}) || contains({u"/"_s}))) {
+            // A date multiplied or divided counts its days.
+            QList<Item> counted = items;
+            for (Item &item : counted) {
+                if (item.isDate) {
+                    item.text = u"g305.days("_s + item.text + u')';
+                    item.isDate = false;
+                }
+            }
+            if (std::any_of(items.cbegin(), items.cend(),
+                            [](const Item &item) { return item.isDate; }))
+                return build(counted, level);
+        }
+        if (m_postgres && !contains({u"^"_s, u"/"_s})) {
+            // Currency times Currency is Currency again, to four places; the server's numeric
+            // product keeps eight.
+            const qsizetype amounts = std::count_if(
+                items.cbegin(), items.cend(), [](const Item &item) { return item.isCurrency; });
+            if (amounts < 2 || !contains({u"*"_s}))
+                return plainText(items);
+            return u"CAST(g305.round_even(CAST(%1 AS numeric), 4) AS numeric(19, 4))"_s.arg(
+                plainText(items));
+        }
         if (!contains({u"^"_s, u"/"_s}) && !(currency && contains({u"*"_s})))
             return plainText(items);
         QStringList ops;
@@ -1004,8 +1184,9 @@ std::optional<QString> Translator::build(const QList<Item> &items, int level)
             if (!next)
                 return std::nullopt;
             if (ops.at(i - 1) == u"/"_s)
-                text = u"access_div(%1, %2)"_s.arg(*text, *next);
-            else if (currency)
+                text = u"%1(%2, %3)"_s.arg(m_postgres ? u"g305.adiv"_s : u"access_div"_s, *text,
+                                           *next);
+            else if (currency && !m_postgres)
                 text = u"access_mul(%1, %2)"_s.arg(*text, *next);
             else
                 text = *text + u" * "_s + *next;
@@ -1037,13 +1218,14 @@ std::optional<QString> Translator::build(const QList<Item> &items, int level)
         }
         QString text = plainText(parts.first());
         for (qsizetype i = 1; i < parts.size(); ++i)
-            text = u"access_pow(%1, %2)"_s.arg(text, plainText(parts.at(i)));
+            text = u"%1(%2, %3)"_s.arg(m_postgres ? u"pg_catalog.power"_s : u"access_pow"_s, text,
+                                       plainText(parts.at(i)));
         return sign + text;
     }
     }
 }
 
-QString Translator::renderItems(const QList<Item> &items)
+QString Translator::renderItems(const QList<Item> &items, Clause clause)
 {
     // The run of values and operators from at up to the next boundary.
     const auto runEnd = [&items](qsizetype at) {
@@ -1105,7 +1287,8 @@ QString Translator::renderItems(const QList<Item> &items)
             text += boundary.space + boundary.text;
             ++i;
             // A value looked up in a list with Currency on either side compares exactly too.
-            if (boundary.word == u"IN"_s && i < items.size() && items.at(i).isList) {
+            // (The server's amounts are exact numerics already.)
+            if (!m_postgres && boundary.word == u"IN"_s && i < items.size() && items.at(i).isList) {
                 const bool negated = lastRunEnd == at - 1 && items.at(at - 1).word == u"NOT"_s;
                 const Item &list = items.at(i);
                 if ((lastRunEnd == at || negated) && list.elements.size() < 120
@@ -1126,8 +1309,8 @@ QString Translator::renderItems(const QList<Item> &items)
                 const qsizetype highEnd = lowEnd + 1 < items.size() ? runEnd(lowEnd + 1) : lowEnd;
                 const bool negated = lastRunEnd == at - 1 && items.at(at - 1).word == u"NOT"_s;
                 const bool tested = lastRunEnd == at || negated;
-                if (lowEnd > i && lowEnd < items.size() && items.at(lowEnd).word == u"AND"_s
-                    && highEnd > lowEnd + 1 && tested
+                if (!m_postgres && lowEnd > i && lowEnd < items.size()
+                    && items.at(lowEnd).word == u"AND"_s && highEnd > lowEnd + 1 && tested
                     && (holdsCurrency(lastRun) || holdsCurrency(items.mid(i, lowEnd - i))
                         || holdsCurrency(items.mid(lowEnd + 1, highEnd - lowEnd - 1)))) {
                     // With Currency, the value and both bounds compare exactly.
@@ -1142,13 +1325,99 @@ QString Translator::renderItems(const QList<Item> &items)
                     const QString low = renderRun(items.mid(i, lowEnd - i)).trimmed();
                     const QString high
                         = renderRun(items.mid(lowEnd + 1, highEnd - lowEnd - 1)).trimmed();
-                    text += u" min(%1, %2) AND max(%1, %2)"_s.arg(low, high);
+                    if (m_postgres)
+                        text += u" LEAST(g305.tkey(%1), g305.tkey(%2)) AND GREATEST(g305.tkey(%1), "
+                                u"g305.tkey(%2))"_s.arg(low, high);
+                    else
+                        text += u" min(%1, %2) AND max(%1, %2)"_s.arg(low, high);
                     i = highEnd;
                 }
             }
             continue;
         }
         qsizetype end = runEnd(i);
+        const auto wordAt = [&items](qsizetype at) {
+            return at >= 0 && at < items.size() && items.at(at).kind == Item::Boundary
+                ? items.at(at).word
+                : QString();
+        };
+        if (m_postgres
+            && (wordAt(end) == u"LIKE"_s
+                || (wordAt(end) == u"NOT"_s && wordAt(end + 1) == u"LIKE"_s))) {
+            // LIKE with Access's wildcards, compared as texts are.
+            const bool negated = wordAt(end) == u"NOT"_s;
+            const qsizetype patternAt = end + (negated ? 2 : 1);
+            const qsizetype patternEnd = runEnd(patternAt);
+            if (patternEnd == patternAt) {
+                setError(u"После LIKE пропущен шаблон."_s);
+                return text;
+            }
+            const QString value = renderRun(items.mid(i, end - i)).trimmed();
+            const QString pattern
+                = renderRun(items.mid(patternAt, patternEnd - patternAt)).trimmed();
+            text += items.at(i).space + (negated ? u"NOT "_s : QString())
+                + u"g305.alike(g305.vtext(%1), g305.vtext(%2))"_s.arg(value, pattern);
+            i = patternEnd;
+            continue;
+        }
+        // x In (Null) is false and x Not In (Null) true, whatever x is.
+        if (m_postgres && (wordAt(end) == u"IN"_s || wordAt(end) == u"NOT"_s)) {
+            const qsizetype listAt = end + (wordAt(end) == u"NOT"_s ? 2 : 1);
+            if (listAt < items.size() && items.at(listAt).emptyIn
+                && (wordAt(end) == u"IN"_s || wordAt(end + 1) == u"IN"_s)) {
+                text += items.at(i).space + (wordAt(end) == u"NOT"_s ? u"TRUE"_s : u"FALSE"_s);
+                i = listAt + 1;
+                continue;
+            }
+        }
+        static const QSet<QString> comparisonWords
+            = {u"="_s, u"<>"_s, u"!="_s, u"<"_s, u">"_s, u"<="_s, u">="_s};
+        if (m_postgres && wordAt(end) != u"XOR"_s && wordAt(end) != u"EQV"_s
+            && wordAt(end) != u"IMP"_s
+            && (comparisonWords.contains(wordAt(i - 1)) || comparisonWords.contains(wordAt(end))
+                || wordAt(end) == u"IN"_s || wordAt(end) == u"BETWEEN"_s
+                || (wordAt(end) == u"NOT"_s
+                    && (wordAt(end + 1) == u"IN"_s || wordAt(end + 1) == u"BETWEEN"_s)))) {
+            // Compared by its key: texts as Access compares them, Yes/No as -1 and 0.
+            const QList<Item> run = items.mid(i, end - i);
+            QString operand = renderRun(run).trimmed();
+            // A text compared with a number, a date or Yes/No is read as one, as the file does.
+            const auto literal = [](const QList<Item> &side) {
+                return side.size() == 1
+                    && (side.first().isText || side.first().isNumber
+                        || side.first().text.compare(u"NULL"_s, Qt::CaseInsensitive) == 0);
+            };
+            if (run.size() == 1 && run.first().isText) {
+                QList<Item> other;
+                if (comparisonWords.contains(wordAt(i - 1))) {
+                    qsizetype start = i - 1;
+                    while (start > 0 && items.at(start - 1).kind != Item::Boundary)
+                        --start;
+                    other = items.mid(start, i - 1 - start);
+                } else if (comparisonWords.contains(wordAt(end))) {
+                    other = items.mid(end + 1, runEnd(end + 1) - end - 1);
+                }
+                if (!other.isEmpty() && !literal(other))
+                    operand = u"g305.as_type_of(%1, %2)"_s.arg(renderRun(other).trimmed(), operand);
+            }
+            // And the other way round: beside a number written out, a text is read as a number.
+            if (!literal(run)) {
+                QList<Item> other;
+                if (comparisonWords.contains(wordAt(i - 1))) {
+                    qsizetype start = i - 1;
+                    while (start > 0 && items.at(start - 1).kind != Item::Boundary)
+                        --start;
+                    other = items.mid(start, i - 1 - start);
+                } else if (comparisonWords.contains(wordAt(end))) {
+                    other = items.mid(end + 1, runEnd(end + 1) - end - 1);
+                }
+                if (other.size() == 1 && other.first().isNumber)
+                    operand = u"g305.beside_number(%1, %2)"_s.arg(other.first().text, operand);
+            }
+            text += items.at(i).space + u"g305.tkey("_s + operand + u')';
+            i = end;
+            continue;
+        }
         static const QSet<QString> logical = {u"XOR"_s, u"EQV"_s, u"IMP"_s};
         if (end < items.size() && logical.contains(items.at(end).word)) {
             // a Xor b, a Eqv b, a Imp b, bit by bit as Access works them out; True is -1, so a
@@ -1166,7 +1435,9 @@ QString Translator::renderItems(const QList<Item> &items)
             while (true) {
                 const QList<Item> run = items.mid(at, stop - at);
                 QString operand = renderRun(run).trimmed();
-                if (run.size() == 1 && run.first().isTruth)
+                if (m_postgres)
+                    operand = u"g305.whole("_s + operand + u')';
+                else if (run.size() == 1 && run.first().isTruth)
                     operand = u'-' + operand;
                 operands.append(operand);
                 if (stop >= items.size() || !logical.contains(items.at(stop).word))
@@ -1199,8 +1470,13 @@ QString Translator::renderItems(const QList<Item> &items)
                 qsizetype last = k;
                 while (last < operators.size() && operators.at(last) == u"XOR"_s)
                     ++last;
-                const QString call
+                QString call
                     = u"access_xor("_s + operands.mid(k, last - k + 1).join(u", "_s) + u')';
+                if (m_postgres) {
+                    call = operands.at(k);
+                    for (qsizetype x = k + 1; x <= last; ++x)
+                        call = u"g305.axor(%1, %2)"_s.arg(call, operands.at(x));
+                }
                 operands.remove(k, last - k + 1);
                 operands.insert(k, call);
                 operators.remove(k, last - k);
@@ -1211,14 +1487,20 @@ QString Translator::renderItems(const QList<Item> &items)
                         ++k;
                         continue;
                     }
-                    const QString call = u"access_%1(%2, %3)"_s.arg(word.toLower(), operands.at(k),
-                                                                    operands.at(k + 1));
+                    const QString call
+                        = u"%1%2(%3, %4)"_s.arg(m_postgres ? u"g305.a"_s : u"access_"_s,
+                                                word.toLower(), operands.at(k), operands.at(k + 1));
                     operands.remove(k, 2);
                     operands.insert(k, call);
                     operators.removeAt(k);
                 }
             }
-            text += items.at(i).space + operands.first();
+            // On the server a condition must be true or false: a number is true unless 0.
+            const bool condition
+                = clause == Clause::Where || clause == Clause::Having || clause == Clause::On;
+            text += items.at(i).space
+                + (m_postgres && condition ? u"(%1 <> 0)"_s.arg(operands.first())
+                                           : operands.first());
             i = stop;
             continue;
         }
@@ -1227,7 +1509,7 @@ QString Translator::renderItems(const QList<Item> &items)
         // written out goes to it as its digits, which a double would round.
         static const QSet<QString> comparisons
             = {u"="_s, u"=="_s, u"<>"_s, u"!="_s, u"<"_s, u">"_s, u"<="_s, u">="_s};
-        if (end + 1 < items.size() && comparisons.contains(items.at(end).word)) {
+        if (!m_postgres && end + 1 < items.size() && comparisons.contains(items.at(end).word)) {
             const qsizetype rightEnd = runEnd(end + 1);
             const QList<Item> right = items.mid(end + 1, rightEnd - end - 1);
             if (!right.isEmpty() && (holdsCurrency(run) || holdsCurrency(right))
@@ -1257,10 +1539,20 @@ QString Translator::renderQuery(const QList<Node> &nodes, bool outermost)
     if (!clauses || !checkDistinctRow(*clauses))
         return QString();
     const bool groupPending = groupForDistinct(*clauses);
+    // A subquery has groups of its own, or none.
+    const bool outerGrouped = m_grouped;
+    const bool outerInAggregate = m_inAggregate;
+    m_inAggregate = false;
+    m_grouped = groupPending
+        || std::any_of(clauses->segments.cbegin(), clauses->segments.cend(),
+                       [](const QueryClauses::Segment &segment) {
+                           return segment.clause == Clause::GroupBy;
+                       });
     const RenderedQuery rendered = renderClauses(*clauses, groupPending, outermost);
-    if (clauses->tops == 0)
-        return rendered.text;
-    return applyTop(*clauses, rendered);
+    const QString text = clauses->tops == 0 ? rendered.text : applyTop(*clauses, rendered);
+    m_grouped = outerGrouped;
+    m_inAggregate = outerInAggregate;
+    return text;
 }
 
 std::optional<QueryClauses> Translator::splitClauses(const QList<Node> &nodes)
@@ -1405,17 +1697,23 @@ QString Translator::renderSelectList(const QList<Item> &list, bool outermost, bo
         QList<Item> expressionItems = asAt < 0 ? column : column.mid(0, asAt);
         // A Currency column shown as it is stays the column itself, so the result can
         // still be edited.
-        if (expressionItems.size() == 1 && expressionItems.first().isCurrency) {
+        if (expressionItems.size() == 1 && expressionItems.first().isCurrency && !m_postgres) {
             expressionItems.first().text = expressionItems.first().plain;
             expressionItems.first().isCurrency = false;
         }
         QString expression = renderItems(expressionItems);
         // A comparison shown as a value is True or False, -1 or 0 in Access.
-        if (yieldsTruth(expressionItems)) {
+        const bool truthCall = m_postgres && expressionItems.size() == 1
+            && expressionItems.first().isTruth && expressionItems.first().kind == Item::Value
+            && !expressionItems.first().text.startsWith(u'(');
+        if (yieldsTruth(expressionItems) || truthCall) {
             qsizetype lead = 0;
             while (lead < expression.size() && expression.at(lead).isSpace())
                 ++lead;
-            expression = expression.left(lead) + u"-("_s + expression.mid(lead) + u')';
+            // The server's true and false are shown as Access shows them.
+            expression = expression.left(lead)
+                + (m_postgres ? u"-CAST(("_s + expression.mid(lead) + u") AS integer)"_s
+                              : u"-("_s + expression.mid(lead) + u')');
         }
         QString rendered = expression + (asAt < 0 ? QString() : renderItems(column.mid(asAt)));
         const bool plainColumn = column.size() == 1 && column.first().kind == Item::Value
@@ -1427,7 +1725,9 @@ QString Translator::renderSelectList(const QList<Item> &list, bool outermost, bo
                                          : (plainColumn ? column.first().plain : QString()));
         }
         if (outermost && firstSelect && !named && !plainColumn && !column.isEmpty()) {
-            const QString name = u"Expr%1"_s.arg(1000 + m_expressions++);
+            QString name = u"Expr%1"_s.arg(1000 + m_expressions++);
+            if (m_postgres)
+                name = postgresName(name);
             rendered += u" AS "_s + name;
             if (!query.selectNames.isEmpty())
                 query.selectNames.last() = name;
@@ -1444,8 +1744,13 @@ RenderedQuery Translator::renderClauses(const QueryClauses &query, bool groupPen
 {
     RenderedQuery out;
     bool firstSelect = true;
-    const auto distinctGroup = [&out]() {
+    const auto distinctGroup = [this, &out]() {
         QStringList keys;
+        if (m_postgres) {
+            for (const QString &expression : std::as_const(out.distinctKeys))
+                keys.append(u"g305.tkey("_s + expression.trimmed() + u')');
+            return u" GROUP BY "_s + keys.join(u", "_s);
+        }
         for (const QString &expression : std::as_const(out.selectExpressions))
             keys.append(u'(' + expression + u") COLLATE "_s + QLatin1StringView(textCollation));
         return u" GROUP BY "_s + keys.join(u", "_s);
@@ -1477,12 +1782,43 @@ RenderedQuery Translator::renderClauses(const QueryClauses &query, bool groupPen
         for (const Node &node : segment.header)
             header += node.space + node.text;
         QString body;
+        if (m_postgres && groupPending && firstSelect && segment.clause == Clause::SelectList) {
+            // The keys of DISTINCT's groups are the expressions themselves, not the values
+            // shown for their groups.
+            m_grouped = false;
+            const QList<Item> plain = items(segment.body, Clause::SelectList);
+            m_grouped = true;
+            QList<Item> column;
+            const auto addKey = [&]() {
+                qsizetype asAt = column.size();
+                for (qsizetype k = 0; k < column.size(); ++k) {
+                    if (column.at(k).kind == Item::Boundary && column.at(k).word == u"AS"_s)
+                        asAt = k;
+                }
+                out.distinctKeys.append(renderItems(column.mid(0, asAt), Clause::SelectList));
+                column.clear();
+            };
+            for (const Item &item : plain) {
+                if (item.kind == Item::Boundary && item.word == u","_s)
+                    addKey();
+                else
+                    column.append(item);
+            }
+            addKey();
+        }
         const QList<Item> list = items(segment.body, segment.clause);
         if (segment.clause == Clause::SelectList) {
             body = renderSelectList(list, outermost, firstSelect, out);
             firstSelect = false;
+        } else if (m_postgres
+                   && (segment.clause == Clause::OrderBy || segment.clause == Clause::GroupBy)) {
+            if (query.compound && segment.clause == Clause::OrderBy)
+                setError(u"ORDER BY после UNION в запросе к серверу не поддерживается."_s);
+            body = renderPostgresTerms(
+                list, segment.clause == Clause::OrderBy ? u"g305.okey"_s : u"g305.tkey"_s,
+                segment.clause == Clause::OrderBy, out);
         } else {
-            body = renderItems(list);
+            body = renderItems(list, segment.clause);
         }
         if (segment.clause == Clause::From || segment.clause == Clause::Where
             || segment.clause == Clause::GroupBy || segment.clause == Clause::Having) {
@@ -1542,6 +1878,14 @@ QString Translator::applyTop(const QueryClauses &query, const RenderedQuery &ren
         tail.prepend(text.back());
         text.chop(1);
     }
+    if (m_postgres) {
+        const QString all = u"(SELECT pg_catalog.count(*) FROM (SELECT 1 %1) AS access_rows)"_s.arg(
+            rendered.fromToHaving);
+        const QString wanted = query.topPercent
+            ? u"CAST(pg_catalog.ceil(%1 * %2 / 100.0) AS bigint)"_s.arg(all, topCount)
+            : topCount;
+        return applyPostgresTop(query, rendered, text, tail, wanted);
+    }
     const QString all = u"(SELECT count(*) FROM (SELECT 1 %1))"_s.arg(rendered.fromToHaving);
     const QString wanted = query.topPercent
         ? u"(SELECT CAST(x AS INTEGER) + (x > CAST(x AS INTEGER)) FROM (SELECT %1 * %2 / 100.0 AS x))"_s
@@ -1598,15 +1942,182 @@ QString Translator::applyTop(const QueryClauses &query, const RenderedQuery &ren
         + tail;
 }
 
+// A call on the server: Access's function by the server's or the dialect's own, each argument
+// rendered alone; a name the dialect does not know is refused.
+QString Translator::renderPostgresCall(const Node &name, const Node &group, Clause clause)
+{
+    const QString upper = name.text.toUpper();
+    QList<QList<Node>> parts(1);
+    for (const Node &child : group.children) {
+        if (child.kind == TokenKind::Operator && child.text == u","_s)
+            parts.append(QList<Node>());
+        else if (child.kind != TokenKind::Space)
+            parts.last().append(child);
+    }
+    if (parts.size() == 1 && parts.first().isEmpty())
+        parts.clear();
+    const bool outerInAggregate = m_inAggregate;
+    if (AccessDialect::isPostgresAggregate(upper))
+        m_inAggregate = true;
+    const Clause inner = clause == Clause::From ? Clause::Other : clause;
+    QStringList arguments;
+    for (const QList<Node> &part : std::as_const(parts)) {
+        if (part.isEmpty()) {
+            setError(u"Функция %1: пропущен аргумент."_s.arg(name.text));
+            break;
+        }
+        arguments.append(renderItems(items(part, inner), inner).trimmed());
+    }
+    m_inAggregate = outerInAggregate;
+    QString error;
+    const std::optional<QString> call = AccessDialect::postgresCall(
+        name.text, arguments, mentionsCurrency(group.children), &error);
+    if (!call) {
+        setError(error);
+        return QString();
+    }
+    return *call;
+}
+
+// A name on the server: quoted as typed (the import keeps names as they are), and never one of
+// the server's own catalogs, which a query of the group's lists has no need to read.
+QString Translator::postgresNamePart(const Node &node)
+{
+    if (node.kind == TokenKind::Operator)
+        return node.text; // t.*
+    QString name = node.text;
+    if (node.kind == TokenKind::Name)
+        name = name.mid(1, name.size() - 2).replace(u"\"\""_s, u"\""_s);
+    const QString folded = name.toCaseFolded();
+    if (folded.startsWith(u"pg_"_s) || folded == u"information_schema"_s)
+        setError(u"Обращение к служебным таблицам сервера (%1) не допускается."_s.arg(name));
+    return node.kind == TokenKind::Name ? node.text : postgresName(name);
+}
+
+// ORDER BY and GROUP BY terms on the server, each compared by its key; an ORDER BY term that
+// names a column of the result by its name or number stands for that column's expression.
+QString Translator::renderPostgresTerms(const QList<Item> &list, const QString &key, bool order,
+                                        const RenderedQuery &query)
+{
+    QList<QList<Item>> terms(1);
+    QList<Item> commas;
+    for (const Item &item : list) {
+        if (item.kind == Item::Boundary && item.word == u","_s) {
+            commas.append(item);
+            terms.append(QList<Item>());
+        } else {
+            terms.last().append(item);
+        }
+    }
+    static const QSet<QString> suffixes = {u"ASC"_s, u"DESC"_s, u"NULLS"_s};
+    QString text;
+    for (qsizetype t = 0; t < terms.size(); ++t) {
+        const QList<Item> &term = terms.at(t);
+        qsizetype end = 0;
+        while (end < term.size()
+               && !(term.at(end).kind == Item::Boundary && suffixes.contains(term.at(end).word)))
+            ++end;
+        if (t > 0)
+            text += commas.at(t - 1).space + commas.at(t - 1).text;
+        if (end == 0) {
+            setError(u"Пропущено выражение в ORDER BY или GROUP BY."_s);
+            return text;
+        }
+        QString expression;
+        const Item &head = term.first();
+        if (end == 1 && head.kind == Item::Value && head.isNumber && order) {
+            const int column = head.plain.toInt() - 1;
+            if (column < 0 || column >= query.selectExpressions.size()
+                || query.selectExpressions.at(column).trimmed() == u"*"_s) {
+                setError(u"ORDER BY %1: нет такого поля."_s.arg(head.plain));
+                return text;
+            }
+            expression = query.selectExpressions.at(column).trimmed();
+        } else if (end == 1 && head.kind == Item::Value && head.isNumber) {
+            setError(u"GROUP BY с номером поля в запросе к серверу не поддерживается: "
+                     u"назовите поле."_s);
+            return text;
+        } else if (end == 1 && head.kind == Item::Value && head.isColumn && order) {
+            const qsizetype column = query.selectNames.indexOf(head.plain);
+            if (column >= 0 && query.selectExpressions.at(column).trimmed() != head.plain)
+                expression = query.selectExpressions.at(column).trimmed();
+        }
+        if (expression.isEmpty())
+            expression = renderItems(term.mid(0, end), Clause::OrderBy).trimmed();
+        QString suffix = renderItems(term.mid(end));
+        // Access sorts Nulls before every value, as the file does; the server, after.
+        if (order) {
+            bool descending = false;
+            bool nulls = false;
+            for (const Item &item : term.mid(end)) {
+                descending = descending || item.word == u"DESC"_s;
+                nulls = nulls || item.word == u"NULLS"_s;
+            }
+            if (!nulls)
+                suffix += descending ? u" NULLS LAST"_s : u" NULLS FIRST"_s;
+        }
+        text += head.space + key + u'(' + expression + u')' + suffix;
+    }
+    return text;
+}
+
+// TOP on the server: LIMIT, and with ORDER BY the count of rows ranked within n, texts that
+// differ only in letter case tied.
+QString Translator::applyPostgresTop(const QueryClauses &query, const RenderedQuery &rendered,
+                                     const QString &text, const QString &tail,
+                                     const QString &wanted)
+{
+    if (rendered.orderTerms.isEmpty())
+        return text + u" LIMIT "_s + wanted + tail;
+    if (query.distinct) {
+        setError(u"TOP вместе с DISTINCT и ORDER BY не поддерживается"_s);
+        return text;
+    }
+    QList<Item> order;
+    for (qsizetype t = 0; t < rendered.orderTerms.size(); ++t) {
+        if (t > 0) {
+            Item comma;
+            comma.kind = Item::Boundary;
+            comma.word = u","_s;
+            comma.text = u","_s;
+            order.append(comma);
+        }
+        order.append(rendered.orderTerms.at(t));
+    }
+    const QString terms = renderPostgresTerms(order, u"g305.tkey"_s, true, rendered);
+    const QString ranked = u"SELECT pg_catalog.rank() OVER (ORDER BY %1) AS access_rank %2"_s.arg(
+        terms.trimmed(), rendered.fromToHaving);
+    return text
+        + u" LIMIT (SELECT pg_catalog.count(*) FROM (%1) AS access_ranked WHERE access_rank <= %2)"_s
+              .arg(ranked, wanted)
+        + tail;
+}
+
 Result<QString> Translator::translate(const QString &sql)
 {
-    Result<QList<Token>> tokens = tokenize(sql);
+    Result<QList<Token>> tokens = tokenize(sql, m_postgres);
     if (!tokens)
         return tokens.error();
     qsizetype at = 0;
     Result<QList<Node>> nodes = groupTokens(*tokens, at, 0);
     if (!nodes)
         return nodes.error();
+    if (m_postgres) {
+        // One SELECT, perhaps with a ";" at its end, which the server is not sent.
+        const auto semicolon = std::find_if(nodes->begin(), nodes->end(), [](const Node &node) {
+            return node.kind == TokenKind::Operator && node.text == u";"_s;
+        });
+        const bool more = std::any_of(semicolon, nodes->end(), [](const Node &node) {
+            return node.kind != TokenKind::Space && node.text != u";"_s;
+        });
+        const auto first = std::find_if(nodes->cbegin(), nodes->cend(), [](const Node &node) {
+            return node.kind != TokenKind::Space;
+        });
+        if (more || first == nodes->cend() || first->upper() != u"SELECT"_s)
+            return makeError(
+                u"К серверу отправляется только один запрос SELECT на языке Access."_s);
+        nodes->erase(semicolon, nodes->end());
+    }
     QString text = startsQuery(*nodes) ? renderQuery(*nodes, true)
                                        : renderItems(items(*nodes, Clause::Other));
     if (!m_error.isEmpty())
@@ -1616,8 +2127,15 @@ Result<QString> Translator::translate(const QString &sql)
 
 } // namespace
 
+Result<QString> AccessDialect::translateForPostgres(const QString &sql,
+                                                    const QSet<QString> &currencyColumns)
+{
+    Translator translator(CurrencyColumns(currencyColumns), true);
+    return translator.translate(sql);
+}
+
 Result<QString> translateAccessSql(const QString &sql, const CurrencyColumns &currency)
 {
-    Translator translator(currency);
+    Translator translator(currency, false);
     return translator.translate(sql);
 }
