@@ -5,6 +5,7 @@
 #include "data/enginemessages.h"
 #include "data/readguard.h"
 #include "data/sqliteconnection.h"
+#include "data/sqliteengine.h"
 #include "data/sqlitevalues.h"
 #include "data/sqltext.h"
 
@@ -366,7 +367,7 @@ Status QueryDataset::open()
     if (!failure.isEmpty())
         return makeError(failure);
 
-    snapshot.connection = std::move(connection.value());
+    snapshot.engine = std::make_unique<SqliteEngine>(std::move(connection.value()));
     install(std::move(snapshot));
     return Status::success();
 }

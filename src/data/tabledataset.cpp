@@ -2,6 +2,7 @@
 #include "data/dataset.h"
 #include "data/readguard.h"
 #include "data/sqliteconnection.h"
+#include "data/sqliteengine.h"
 #include "data/sqlitevalues.h"
 #include "data/sqltext.h"
 
@@ -119,7 +120,7 @@ Status TableDataset::open()
     else
         snapshot.keyColumns = {alias};
     snapshot.stableKey = !snapshot.keyColumns.isEmpty() && ::hasStableKey(db, m_tableName);
-    snapshot.connection = std::move(connection.value());
+    snapshot.engine = std::make_unique<SqliteEngine>(std::move(connection.value()));
     install(std::move(snapshot));
     return Status::success();
 }
