@@ -13,6 +13,7 @@
 #include <optional>
 
 class DatasetEngine;
+class PgConnection;
 class ReadMonitor;
 
 // The values of one record in field order: an invalid QVariant for NULL, otherwise qlonglong,
@@ -173,6 +174,8 @@ public:
     Status open();
 
 private:
+    Status openOnServer();
+
     QString m_tableName;
     QStringList m_declaredFields;
     QString m_connectionString;
@@ -197,10 +200,20 @@ public:
     QString sql() const;
 
     // Runs the text. The engine's message on failure, unchanged; a second statement or one that
-    // is not a query is refused and runs not at all. The dataset stays closed on failure.
+    // is not a query is refused and runs not at all. The dataset stays closed on failure. On a
+    // server the text is translated into the server's SQL first.
     Status open();
+    // Runs a statement already in PostgreSQL's SQL on the server the connection string names:
+    // one statement only, in a READ ONLY transaction with a time limit, stopped on the server
+    // when the read monitor asks; editable when every field comes from one table with a
+    // primary key.
+    Status openServerSql(const QString &postgresSql);
 
 private:
+    Status openOnServer();
+    Status runOnServer(std::shared_ptr<PgConnection> connection, const QString &typed,
+                       const QString &sql);
+
     QString m_connectionString;
     QStringList m_lines;
 };

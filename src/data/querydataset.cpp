@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/access/accessdialect.h"
 #include "data/allowedfunctions.h"
+#include "data/connectionstring.h"
 #include "data/dataset.h"
 #include "data/enginemessages.h"
 #include "data/readguard.h"
@@ -302,6 +303,8 @@ QString QueryDataset::sql() const
 Status QueryDataset::open()
 {
     close();
+    if (namesServer(m_connectionString))
+        return openOnServer();
     Result<std::unique_ptr<SqliteConnection>> connection
         = SqliteConnection::open(m_connectionString);
     if (!connection)

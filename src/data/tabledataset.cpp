@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "data/connectionstring.h"
 #include "data/dataset.h"
 #include "data/readguard.h"
 #include "data/sqliteconnection.h"
@@ -23,6 +24,8 @@ void TableDataset::setConnectionString(const QString &connectionString)
 Status TableDataset::open()
 {
     close();
+    if (namesServer(m_connectionString))
+        return openOnServer();
     Result<std::unique_ptr<SqliteConnection>> connection
         = SqliteConnection::open(m_connectionString);
     if (!connection)
