@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/dataset.h"
+#include "data/readmonitor.h"
 #include "support/postgresserver.h"
 #include "support/testdatabase.h"
 
@@ -38,6 +39,8 @@ private Q_SLOTS:
     void constraintsInRussian_data();
     void constraintsInRussian();
     void valuesNeverBecomeSql();
+    void readingStops_data();
+    void readingStops();
 
 private:
     bool onServer() const;
@@ -172,6 +175,10 @@ void TestBothEngines::readsTheRowsInKeyOrder()
     // Nothing is held once the list is open: another program writes at once.
     other(u"UPDATE \"Список\" SET \"Фамилия\" = 'Новая' WHERE \"Код\" = 2"_s);
     QCOMPARE(dataset->value(1, 0), QVariant(u"Сидорова"_s));
+    // Not even the weakest lock stays on the server's table.
+    if (onServer())
+        other(u"BEGIN; SET LOCAL lock_timeout = 500; LOCK TABLE \"Список\" IN ACCESS EXCLUSIVE "
+              u"MODE; COMMIT"_s);
 }
 
 void TestBothEngines::writesOnlyTheChangedField()
@@ -365,6 +372,57 @@ void TestBothEngines::valuesNeverBecomeSql()
     QCOMPARE(otherValue(u"SELECT \"Фамилия\" FROM \"Список\" WHERE \"Код\" = 1"_s), hostile);
     QVERIFY(dataset->insertRecord(0, {hostile, hostile}));
     QCOMPARE(otherValue(u"SELECT count(*) FROM \"Список\""_s), u"4"_s);
+}
+
+namespace {
+
+// Asks to stop once the reading has gone on for a few calls.
+class StopSoon final : public ReadMonitor
+{
+public:
+    bool stopRequested(qsizetype) override { return ++calls > 3; }
+    int calls = 0;
+};
+
+} // namespace
+
+void TestBothEngines::readingStops_data()
+{
+    QTest::addColumn<bool>("byUser");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("memory limit")
+        << false
+        << u"ADOTable1: Список «Список» не прочитан: он занял бы больше 1 МБ памяти — столько "
+           u"программа отводит на один список. Список остался пустым, "_s;
+    QTest::newRow("asked to stop")
+        << true
+        << u"ADOTable1: Чтение списка «Список» прервано по вашей команде (прочитано записей: "_s;
+}
+
+void TestBothEngines::readingStops()
+{
+    QFETCH(bool, byUser);
+    QFETCH(QString, message);
+    makeList();
+    other(onServer() ? u"INSERT INTO \"Список\" (\"Фамилия\", \"Имя\") SELECT repeat('ж', 250), "
+                       u"'и' || x FROM generate_series(1, 20000) AS x"_s
+                     : u"WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < "
+                       u"20000) INSERT INTO \"Список\" (\"Фамилия\", \"Имя\") SELECT "
+                       u"printf('%.*c', 250, 'ж'), 'и' || x FROM n"_s);
+    const auto dataset = list();
+    StopSoon monitor;
+    if (byUser)
+        dataset->setReadMonitor(&monitor);
+    else
+        dataset->setMemoryLimit(1 << 20);
+    const Status opened = dataset->open();
+    QVERIFY(!opened);
+    QVERIFY2(opened.errorMessage().startsWith(message), qPrintable(opened.errorMessage()));
+    QVERIFY2(opened.errorMessage().endsWith(onServer() ? u"база данных на сервере не изменилась."_s
+                                                       : u"файл базы данных не изменился."_s),
+             qPrintable(opened.errorMessage()));
+    QVERIFY(!dataset->isActive());
+    QCOMPARE(dataset->recordCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestBothEngines)
