@@ -3,6 +3,7 @@
 
 #include "data/readmonitor.h"
 
+#include <cerrno>
 #include <libpq-fe.h>
 #include <poll.h>
 #include <vector>

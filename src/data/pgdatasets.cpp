@@ -35,11 +35,15 @@ public:
     ReadTransaction(const ReadTransaction &) = delete;
     ReadTransaction &operator=(const ReadTransaction &) = delete;
 
+    // With a statement timeout, or else a lock timeout, so a table another client holds
+    // exclusively keeps the opening waiting no longer than a write would wait.
     PgResult begin(int statementTimeoutMs = 0)
     {
         QByteArray sql = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
         if (statementTimeoutMs > 0)
             sql += "; SET LOCAL statement_timeout = " + QByteArray::number(statementTimeoutMs);
+        else
+            sql += "; SET LOCAL lock_timeout = " + QByteArray::number(PgConnection::lockTimeoutMs);
         PgResult result = m_connection.exec(sql.constData());
         m_open = succeeded(result.get());
         return result;
@@ -158,8 +162,8 @@ QString listReadFailure(const pg_result *result, const PgConnection &connection,
                u"сервере. Попросите того, кто настраивал сервер, дать это право. (PostgreSQL: "
                u"%3)"_s.arg(table, connection.user(), message);
     case ServerFault::Busy:
-        return u"Список «%1» не прочитан: таблица занята другой программой. Откройте список "
-               u"снова позже. (PostgreSQL: %2)"_s.arg(table, message);
+        return u"Список «%1» не прочитан: его таблица на сервере занята другой программой. "
+               u"Откройте список снова позже. (PostgreSQL: %2)"_s.arg(table, message);
     case ServerFault::ReadOnly:
     case ServerFault::Other:
         break;

@@ -31,8 +31,13 @@ private Q_SLOTS:
     void rightsOfTheRole();
     void serverStoppedAndRestartedDuringEdits();
     void clientKilledMidTransaction();
+    void tableHeldByAnotherClient();
 
 private:
+    // A child process, another client, that runs the statements in a transaction it never
+    // ends; its id, or -1 when it could not.
+    pid_t holdInAnotherClient(const QByteArray &sql) const;
+    static bool kill(pid_t child);
     std::unique_ptr<TableDataset> list(const QString &connectionString) const;
     QString value(const QString &sql) const { return m_server->value(m_database, sql); }
 
@@ -62,6 +67,38 @@ void TestServerFaults::init()
                                u"('Иванова', 'Мария'), ('Петрова', 'Анна')"_s,
                                &why),
              qPrintable(why));
+}
+
+pid_t TestServerFaults::holdInAnotherClient(const QByteArray &sql) const
+{
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    const QByteArray uri = m_server->uri(m_database).toUtf8();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ready[0]);
+        PGconn *connection = PQconnectdb(uri.constData());
+        PGresult *held = PQexec(connection, sql.constData());
+        const char done = PQresultStatus(held) == PGRES_COMMAND_OK ? 'y' : 'n';
+        if (::write(ready[1], &done, 1) != 1)
+            ::_exit(1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char done = 0;
+    const bool holds = child > 0 && ::read(ready[0], &done, 1) == 1 && done == 'y';
+    ::close(ready[0]);
+    if (!holds && child > 0)
+        kill(child);
+    return holds ? child : -1;
+}
+
+bool TestServerFaults::kill(pid_t child)
+{
+    int status = 0;
+    return ::kill(child, SIGKILL) == 0 && ::waitpid(child, &status, 0) == child;
 }
 
 std::unique_ptr<TableDataset> TestServerFaults::list(const QString &connectionString) const
@@ -241,28 +278,9 @@ void TestServerFaults::clientKilledMidTransaction()
     const auto dataset = list(m_server->connectionString(m_database));
     QVERIFY(dataset->open());
     // Another client changes the first row in a transaction it never ends, then is killed.
-    int ready[2];
-    QVERIFY(::pipe(ready) == 0);
-    const QByteArray uri = m_server->uri(m_database).toUtf8();
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        ::close(ready[0]);
-        PGconn *connection = PQconnectdb(uri.constData());
-        PGresult *held = PQexec(connection,
-                                "BEGIN; UPDATE \"Список\" SET \"Имя\" = 'чужое' "
-                                "WHERE \"Код\" = 1");
-        const char done = PQresultStatus(held) == PGRES_COMMAND_OK ? 'y' : 'n';
-        if (::write(ready[1], &done, 1) != 1)
-            ::_exit(1);
-        for (;;)
-            ::pause();
-    }
-    ::close(ready[1]);
-    char done = 0;
-    QCOMPARE(::read(ready[0], &done, 1), ssize_t(1));
-    ::close(ready[0]);
-    QCOMPARE(done, 'y');
+    const pid_t child
+        = holdInAnotherClient("BEGIN; UPDATE \"Список\" SET \"Имя\" = 'чужое' WHERE \"Код\" = 1");
+    QVERIFY(child > 0);
 
     const Status busy
         = dataset->updateRecord(0, QList<Dataset::FieldChange>{{1, u"Вера"_s, u"Мария"_s}});
@@ -274,15 +292,31 @@ void TestServerFaults::clientKilledMidTransaction()
     // Another row is free meanwhile.
     QVERIFY(dataset->updateRecord(1, QList<Dataset::FieldChange>{{1, u"Нина"_s, u"Анна"_s}}));
 
-    QCOMPARE(::kill(child, SIGKILL), 0);
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(kill(child));
     // The dead client's transaction is rolled back; the write now goes through.
     const Status written
         = dataset->updateRecord(0, QList<Dataset::FieldChange>{{1, u"Вера"_s, u"Мария"_s}});
     QVERIFY2(written, qPrintable(written.ok() ? QString() : written.errorMessage()));
     QCOMPARE(value(u"SELECT string_agg(\"Имя\", ',' ORDER BY \"Код\") FROM \"Список\""_s),
              u"Вера,Нина"_s);
+}
+
+void TestServerFaults::tableHeldByAnotherClient()
+{
+    const pid_t child
+        = holdInAnotherClient("BEGIN; LOCK TABLE \"Список\" IN ACCESS EXCLUSIVE MODE");
+    QVERIFY(child > 0);
+    // The opening waits no longer than the lock timeout, then says why.
+    const auto dataset = list(m_server->connectionString(m_database));
+    const Status opened = dataset->open();
+    QVERIFY(kill(child));
+    QVERIFY(!opened);
+    QVERIFY2(opened.errorMessage().startsWith(
+                 u"ADOTable1: Список «Список» не прочитан: его таблица на сервере занята другой "
+                 u"программой. Откройте список снова позже."_s),
+             qPrintable(opened.errorMessage()));
+    QVERIFY(dataset->open());
+    QCOMPARE(dataset->recordCount(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestServerFaults)
