@@ -288,7 +288,10 @@ Status Dataset::updateRecord(int row, const QList<FieldChange> &changes)
                      u"изменение осталось в строке; Esc отменяет его."_s.arg(words.inStore)),
             reason);
     }
-    const std::optional<Record> now = m_engine->readRow(currentKey);
+    const Result<DatasetEngine::Row> reread = m_engine->readRow(currentKey, false);
+    if (!reread)
+        return makeError(prefixed(reread.errorMessage()), reread.error().reason);
+    const DatasetEngine::Row &now = *reread;
     if (!now) {
         const QString reason
             = u"пока запись была на экране, другая программа удалила её %1"_s.arg(words.fromStore);
@@ -385,7 +388,10 @@ Status Dataset::deleteRecord(int row)
         return makeError(prefixed(removed.errorMessage()), removed.error().reason);
     if (*removed != 1) {
         const StorageWords &words = m_engine->words();
-        const std::optional<Record> now = m_engine->readRow(currentKey);
+        const Result<DatasetEngine::Row> reread = m_engine->readRow(currentKey, true);
+        if (!reread)
+            return makeError(prefixed(reread.errorMessage()), reread.error().reason);
+        const DatasetEngine::Row &now = *reread;
         if (!now && m_stableKey) {
             // Another program removed the record already: it is gone, as the user asked.
         } else if (!m_stableKey) {

@@ -69,8 +69,10 @@ public:
     // Deletes the row of that identity if every check holds; the number of rows deleted.
     virtual Result<int> remove(const QList<QVariant> &key, const QList<ColumnValue> &checks) = 0;
     // The columns of the row of that identity as the engine holds it now, nothing when there is
-    // no such row (or it cannot be read).
-    virtual std::optional<QList<QVariant>> readRow(const QList<QVariant> &key) = 0;
+    // no such row; an error, said for the write or delete that asked (deleting), when the engine
+    // could not tell.
+    using Row = std::optional<QList<QVariant>>;
+    virtual Result<Row> readRow(const QList<QVariant> &key, bool deleting) = 0;
 
 protected:
     DatasetEngine() = default;

@@ -300,7 +300,7 @@ Result<int> PostgresEngine::remove(const QList<QVariant> &key, const QList<Colum
     return QByteArray(PQcmdTuples(result->get())).toInt();
 }
 
-std::optional<QList<QVariant>> PostgresEngine::readRow(const QList<QVariant> &key)
+Result<DatasetEngine::Row> PostgresEngine::readRow(const QList<QVariant> &key, bool deleting)
 {
     const Target &to = target();
     QStringList columns;
@@ -309,13 +309,15 @@ std::optional<QList<QVariant>> PostgresEngine::readRow(const QList<QVariant> &ke
     QList<PgParameter> parameters;
     const QString where = keyCondition(parameters, key);
     if (m_connection->isBroken() && !m_connection->reconnect())
-        return std::nullopt;
+        return serverUnreachable(*m_connection, deleting);
     const PgResult result = m_connection->exec(
         u"SELECT %1 FROM %2 WHERE %3"_s.arg(columns.join(u", "_s), m_table, where), parameters);
-    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK || PQntuples(result.get()) != 1)
-        return std::nullopt;
+    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK)
+        return serverWriteFailure(result.get(), *m_connection, deleting, to.table);
+    if (PQntuples(result.get()) != 1)
+        return Row();
     QList<QVariant> values;
     for (int i = 0; i < to.columns.size(); ++i)
         values.append(pgValue(result.get(), 0, i, m_columnKinds.value(i, PgKind::Text)));
-    return values;
+    return Row(std::move(values));
 }

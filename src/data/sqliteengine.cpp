@@ -235,8 +235,9 @@ Result<int> SqliteEngine::remove(const QList<QVariant> &key, const QList<ColumnV
     return int(rows->size());
 }
 
-std::optional<QList<QVariant>> SqliteEngine::readRow(const QList<QVariant> &key)
+Result<DatasetEngine::Row> SqliteEngine::readRow(const QList<QVariant> &key, bool)
 {
+    // A row the file could not be read for counts as gone, as it always has here.
     const Target &to = target();
     QStringList columns;
     for (const QString &column : to.columns)
@@ -247,9 +248,9 @@ std::optional<QList<QVariant>> SqliteEngine::readRow(const QList<QVariant> &key)
     for (const QVariant &part : key)
         select.bind(part);
     if (select.step() != SQLITE_ROW)
-        return std::nullopt;
+        return Row();
     QList<QVariant> values;
     for (int i = 0; i < to.columns.size(); ++i)
         values.append(columnValue(select.get(), i));
-    return values;
+    return Row(std::move(values));
 }

@@ -24,7 +24,7 @@ public:
                                           const QList<ColumnValue> &checks) override;
     Result<QList<QList<QVariant>>> insert(const QList<ColumnValue> &values) override;
     Result<int> remove(const QList<QVariant> &key, const QList<ColumnValue> &checks) override;
-    std::optional<QList<QVariant>> readRow(const QList<QVariant> &key) override;
+    Result<Row> readRow(const QList<QVariant> &key, bool deleting) override;
 
 private:
     QString keyCondition(int firstParameter) const;
