@@ -159,6 +159,18 @@ Result<PgResult> PostgresEngine::write(const QString &sql, const QList<PgParamet
     static const QByteArray begin = QByteArray("BEGIN; SET LOCAL lock_timeout = ")
         + QByteArray::number(PgConnection::lockTimeoutMs)
         + "; SET LOCAL statement_timeout = " + QByteArray::number(PgConnection::writeTimeoutMs);
+    // libpq hands text parameters on up to their first zero byte: a value with one would be
+    // stored cut short.
+    for (const PgParameter &parameter : parameters) {
+        if (parameter && parameter->contains('\0')) {
+            return notDone(deleting,
+                           u"в значении есть нулевой символ, а сервер базы данных не хранит "
+                           u"такие тексты"_s,
+                           deleting ? QString()
+                                    : u"Исправьте значение или нажмите Esc, чтобы "
+                                      u"отменить изменение."_s);
+        }
+    }
     // A connection that broke since the last call is made anew; one found broken by the BEGIN
     // did nothing yet, so the write is tried once more on a new one.
     if (m_connection->isBroken() && !m_connection->reconnect())

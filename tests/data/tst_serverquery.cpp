@@ -171,6 +171,12 @@ void TestServerQuery::editableResultWritesItsTable()
     QCOMPARE(value(u"SELECT \"Сумма\"::text || \"Староста\"::text FROM \"Список\" WHERE "
                    u"\"Код\" = 1"_s),
              u"7.3000true"_s);
+    // A text with a zero character is refused, never stored cut short.
+    const Status zero
+        = dataset->updateRecord(0, Record{u"Ан\0на"_s, u"7,3"_s, qlonglong(-1), u"2007-03-09"_s});
+    QVERIFY(!zero);
+    QVERIFY2(zero.errorMessage().contains(u"нулевой символ"_s), qPrintable(zero.errorMessage()));
+    QCOMPARE(value(u"SELECT \"Имя\" FROM \"Список\" WHERE \"Код\" = 1"_s), u"Анна"_s);
     // A value that is no number for a numeric field is refused before the server sees it.
     QVERIFY(
         !dataset->updateRecord(0, Record{u"Анна"_s, u"много"_s, qlonglong(-1), u"2007-03-09"_s}));
