@@ -310,25 +310,42 @@ void TestBothEngines::openFailures()
 
 void TestBothEngines::readOnlyWithAReason_data()
 {
-    QTest::addColumn<QString>("schema");
+    QTest::addColumn<QString>("fileSchema");
+    QTest::addColumn<QString>("serverSchema");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("view") << u"CREATE VIEW \"Вид\" AS SELECT \"Фамилия\", \"Имя\" FROM \"Список\""_s
-                          << u"это представление, а не таблица, и изменить его нельзя"_s;
+    const QString view = u"CREATE VIEW \"Вид\" AS SELECT \"Фамилия\", \"Имя\" FROM \"Список\""_s;
+    QTest::newRow("view") << view << view
+                          << u"ADOTable1: Список «Вид» можно только просматривать: %1 это "
+                             u"представление, а не таблица, и изменить его нельзя."_s;
+    // Nothing names a row for good: the file's rowid hidden by columns of its names, a server's
+    // table without a primary key.
+    QTest::newRow("no identity")
+        << u"CREATE TABLE \"Вид\" (rowid TEXT, _rowid_ TEXT, oid TEXT, \"Фамилия\" TEXT(255), "
+           u"\"Имя\" TEXT(255)); INSERT INTO \"Вид\" (\"Фамилия\", \"Имя\") SELECT \"Фамилия\", "
+           u"\"Имя\" FROM \"Список\""_s
+        << u"CREATE TABLE \"Вид\" (\"Фамилия\" varchar(255), \"Имя\" varchar(255)); INSERT INTO "
+           u"\"Вид\" SELECT \"Фамилия\", \"Имя\" FROM \"Список\""_s
+        << u"ADOTable1: Список «Вид» можно только просматривать: у его таблицы %1 нет "_s;
 }
 
 void TestBothEngines::readOnlyWithAReason()
 {
-    QFETCH(QString, schema);
+    QFETCH(QString, fileSchema);
+    QFETCH(QString, serverSchema);
     QFETCH(QString, reason);
     makeList();
-    other(schema);
+    other(onServer() ? serverSchema : fileSchema);
     const auto dataset = list(u"Вид"_s);
     QVERIFY(dataset->open());
     QCOMPARE(dataset->recordCount(), 3);
     QVERIFY(!dataset->canModify());
-    QVERIFY2(dataset->readOnlyReason().contains(reason), qPrintable(dataset->readOnlyReason()));
+    const QString where = onServer() ? u"в базе данных на сервере"_s : u"в файле базы данных"_s;
+    QVERIFY2(dataset->readOnlyReason().startsWith(QString(reason).replace(u"%1"_s, where)),
+             qPrintable(dataset->readOnlyReason()));
     QVERIFY(!dataset->updateRecord(0, change(1, u"Вера"_s, u"Мария"_s)));
-    QCOMPARE(otherValue(u"SELECT count(*) FROM \"Список\" WHERE \"Имя\" = 'Вера'"_s), u"0"_s);
+    QVERIFY(!dataset->deleteRecord(0));
+    QCOMPARE(otherValue(u"SELECT count(*) FROM \"Вид\" WHERE \"Имя\" = 'Вера'"_s), u"0"_s);
+    QCOMPARE(otherValue(u"SELECT count(*) FROM \"Вид\""_s), u"3"_s);
 }
 
 void TestBothEngines::constraintsInRussian_data()
