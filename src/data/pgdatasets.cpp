@@ -10,6 +10,7 @@
 #include "data/readmonitor.h"
 #include "data/sqltext.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <libpq-fe.h>
@@ -311,6 +312,28 @@ PgResult describeTable(const PgConnection &connection, TableInfo &table)
     return rights;
 }
 
+// The lists of one connection string share one connection, so a classroom of computers asks the
+// server for two connections each rather than one a list: they read and write one after another
+// on the user-interface thread, each in a transaction of its own that ends before the call
+// returns. A connection that broke is made anew for all of them.
+Result<std::shared_ptr<PgConnection>> sharedConnection(const QString &connectionString)
+{
+    static QHash<QString, std::weak_ptr<PgConnection>> connections;
+    if (std::shared_ptr<PgConnection> existing = connections.value(connectionString).lock()) {
+        if (existing->isBroken()) {
+            if (Status again = existing->reconnect(); !again)
+                return again.error();
+        }
+        return existing;
+    }
+    Result<std::unique_ptr<PgConnection>> opened = PgConnection::open(connectionString);
+    if (!opened)
+        return opened.error();
+    std::shared_ptr<PgConnection> made = std::move(opened.value());
+    connections.insert(connectionString, made);
+    return made;
+}
+
 std::unique_ptr<PostgresEngine> engineFor(std::shared_ptr<PgConnection> connection,
                                           const TableInfo &table, const QList<ColumnInfo> &columns)
 {
@@ -336,13 +359,22 @@ QStringList quotedKey(const TableInfo &table)
 
 Status TableDataset::openOnServer()
 {
-    Result<std::unique_ptr<PgConnection>> opened = PgConnection::open(m_connectionString);
-    if (!opened)
-        return opened.error();
-    std::shared_ptr<PgConnection> connection = std::move(opened.value());
+    Result<std::shared_ptr<PgConnection>> shared = sharedConnection(m_connectionString);
+    if (!shared)
+        return shared.error();
+    std::shared_ptr<PgConnection> connection = std::move(shared.value());
     ServerReadGuard guard(readMonitor(), memoryLimit());
     ReadTransaction transaction(*connection);
-    if (PgResult begun = transaction.begin(); !succeeded(begun.get()))
+    PgResult begun = transaction.begin();
+    if (!succeeded(begun.get())
+        && serverFault(begun.get(), *connection) == ServerFault::ConnectionLost) {
+        // Found broken only now (the server restarted since): nothing ran yet, so the reading
+        // starts again on a new connection.
+        if (Status again = connection->reconnect(); !again)
+            return again.error();
+        begun = transaction.begin();
+    }
+    if (!succeeded(begun.get()))
         return makeError(prefixed(listReadFailure(begun.get(), *connection, m_tableName)));
 
     // The table of that name in the schemas the role searches; the name as written first, then

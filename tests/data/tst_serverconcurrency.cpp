@@ -149,7 +149,10 @@ private:
             client.name = QString::fromLatin1(name);
             client.dataset = std::make_unique<TableDataset>(u"ADOTable1"_s, u"Список"_s,
                                                             QStringList{u"a"_s, u"b"_s, u"c"_s});
-            client.dataset->setConnectionString(m_server.connectionString(m_database));
+            // Two computers, two connections: the strings differ in an attribute the server
+            // ignores, so the clients share none.
+            client.dataset->setConnectionString(m_server.connectionString(m_database)
+                                                + u";Workstation ID=%1"_s.arg(client.name));
             client.model = std::make_unique<DatasetModel>();
             client.model->setDataset(client.dataset.get());
             m_clients.push_back(std::move(client));

@@ -32,6 +32,7 @@ private Q_SLOTS:
     void serverStoppedAndRestartedDuringEdits();
     void clientKilledMidTransaction();
     void tableHeldByAnotherClient();
+    void listsShareOneConnection();
 
 private:
     // A child process, another client, that runs the statements in a transaction it never
@@ -317,6 +318,34 @@ void TestServerFaults::tableHeldByAnotherClient()
              qPrintable(opened.errorMessage()));
     QVERIFY(dataset->open());
     QCOMPARE(dataset->recordCount(), 2);
+}
+
+void TestServerFaults::listsShareOneConnection()
+{
+    const QString text = m_server->connectionString(m_database);
+    const auto first = list(text);
+    const auto second = list(text);
+    const auto third = list(text);
+    QVERIFY(first->open());
+    QVERIFY(second->open());
+    QVERIFY(third->open());
+    const QString connections
+        = u"SELECT count(*) FROM pg_stat_activity WHERE datname = '%1' AND application_name = "
+          u"'group305'"_s.arg(m_database);
+    QCOMPARE(value(connections), u"1"_s);
+    // Each still writes as its own list, in its own transaction.
+    QVERIFY(first->updateRecord(0, QList<Dataset::FieldChange>{{1, u"Вера"_s, u"Мария"_s}}));
+    QVERIFY(!second->updateRecord(0, QList<Dataset::FieldChange>{{1, u"Нина"_s, u"Мария"_s}}));
+    QCOMPARE(value(u"SELECT \"Имя\" FROM \"Список\" WHERE \"Код\" = 1"_s), u"Вера"_s);
+
+    // After the server went and came back, opening a list again connects anew, for all three.
+    QString why;
+    QVERIFY2(m_server->stop(&why) && m_server->restart(&why), qPrintable(why));
+    const Status reopened = third->open();
+    QVERIFY2(reopened, qPrintable(reopened.ok() ? QString() : reopened.errorMessage()));
+    QCOMPARE(third->record(0), (Record{u"Иванова"_s, u"Вера"_s}));
+    QVERIFY(first->updateRecord(1, QList<Dataset::FieldChange>{{1, u"Нина"_s, u"Анна"_s}}));
+    QCOMPARE(value(connections), u"1"_s);
 }
 
 QTEST_GUILESS_MAIN(TestServerFaults)
