@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
+#include "data/groupdatabase.h"
 #include "support/postgresserver.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +37,7 @@ private Q_SLOTS:
     void clientKilledMidTransaction();
     void tableHeldByAnotherClient();
     void listsShareOneConnection();
+    void serverDownAtStartUp();
 
 private:
     // A child process, another client, that runs the statements in a transaction it never
@@ -346,6 +351,61 @@ void TestServerFaults::listsShareOneConnection()
     QCOMPARE(third->record(0), (Record{u"Иванова"_s, u"Вера"_s}));
     QVERIFY(first->updateRecord(1, QList<Dataset::FieldChange>{{1, u"Нина"_s, u"Анна"_s}}));
     QCOMPARE(value(connections), u"1"_s);
+}
+
+void TestServerFaults::serverDownAtStartUp()
+{
+    // The four lists as the settings name them, on the server.
+    QString why;
+    QVERIFY2(m_server->execute(
+                 m_database,
+                 u"CREATE TABLE \"Список девочек\" (\"Код\" integer PRIMARY KEY, \"Фамилия\" "
+                 u"varchar(255), \"Имя\" varchar(255), \"Национальность\" varchar(255), \"Пол\" "
+                 u"varchar(255));"
+                 u"CREATE TABLE \"Список мальчиков\" (LIKE \"Список девочек\" INCLUDING ALL);"
+                 u"CREATE TABLE \"Бюджетная форма\" (\"Код\" integer PRIMARY KEY, \"Фамилия\" "
+                 u"varchar(255), \"Имя\" varchar(255), \"Форма\" varchar(255));"
+                 u"CREATE TABLE \"Платная форма\" (LIKE \"Бюджетная форма\" INCLUDING ALL);"
+                 u"INSERT INTO \"Список девочек\" VALUES (1, 'Иванова', 'Мария', 'русская', 'ж');"
+                 u"INSERT INTO \"Платная форма\" VALUES (1, 'Петров', 'Иван', 'платная')"_s,
+                 &why),
+             qPrintable(why));
+    QDir().mkpath(QFileInfo(settingsFilePath()).path());
+    {
+        QSettings settings(settingsFilePath(), QSettings::IniFormat);
+        settings.setValue(connectionSettingKey(ConnectionSetting::Shared),
+                          m_server->connectionString(m_database));
+        settings.setValue(connectionSettingKey(ConnectionSetting::Table4),
+                          m_server->connectionString(m_database));
+    }
+    QList<TableDataset *> lists;
+    QObject owner;
+    for (const GroupList &list : groupLists())
+        lists.append(createListDataset(list, &owner));
+    QVERIFY2(m_server->stop(&why), qPrintable(why));
+    QStringList failures;
+    openListDatasets(lists,
+                     [&failures](const Error &failure) { failures.append(failure.message); });
+    QCOMPARE(failures.size(), 4);
+    for (const QString &failure : std::as_const(failures)) {
+        QVERIFY2(
+            failure.startsWith(u"Не удаётся подключиться к серверу базы данных «%1»: сервер не "
+                               u"отвечает."_s.arg(m_server->socketFolder())),
+            qPrintable(failure));
+        QVERIFY(!failure.contains(m_server->adminPassword()));
+    }
+
+    // Once the server runs, opening them again reads them.
+    QVERIFY2(m_server->restart(&why), qPrintable(why));
+    failures.clear();
+    openListDatasets(lists,
+                     [&failures](const Error &failure) { failures.append(failure.message); });
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+    QCOMPARE(lists.at(0)->record(0), (Record{u"Иванова"_s, u"Мария"_s, u"русская"_s, u"ж"_s}));
+    QCOMPARE(lists.at(1)->recordCount(), 0);
+    QCOMPARE(lists.at(3)->record(0), (Record{u"Петров"_s, u"Иван"_s, u"платная"_s}));
+    QVERIFY(lists.at(3)->canModify());
+    QFile::remove(settingsFilePath());
 }
 
 QTEST_GUILESS_MAIN(TestServerFaults)
