@@ -117,7 +117,8 @@ Result<ConnectionTarget> resolveConnectionString(const QString &text)
     if (provider->compare(QStringView(jetProvider), Qt::CaseInsensitive) != 0) {
         return makeError(u"Поставщик данных, указанный в строке подключения (Provider), не "
                          u"поддерживается: база данных группы открывается только поставщиком "
-                         u"%1."_s.arg(QStringView(jetProvider)));
+                         u"%1 (файл) или %2 (сервер)."_s.arg(QStringView(jetProvider),
+                                                             QStringView(postgresProvider)));
     }
 
     // The engine keeps no user accounts: "User ID", "Password" and "Persist Security Info" are
@@ -129,5 +130,57 @@ Result<ConnectionTarget> resolveConnectionString(const QString &text)
     ConnectionTarget target;
     target.filePath = absoluteFilePath(*source);
     target.showPath = !source->contains(u';') && !source->contains(u'=');
+    return target;
+}
+
+bool namesServer(const QString &text)
+{
+    const Result<ConnectionString> parsed = ConnectionString::parse(text);
+    if (!parsed)
+        return false;
+    const std::optional<QString> provider = parsed->value(u"Provider"_s);
+    return provider && provider->compare(QStringView(postgresProvider), Qt::CaseInsensitive) == 0;
+}
+
+Result<ServerTarget> resolveServerConnectionString(const QString &text)
+{
+    Result<ConnectionString> parsed = ConnectionString::parse(text);
+    if (!parsed)
+        return parsed.error();
+    // ADO's names for what libpq calls otherwise; SSL settings under libpq's own names.
+    static const QList<std::pair<QString, QByteArray>> renamed = {
+        {u"Data Source"_s, "host"}, {u"Port"_s, "port"},         {u"Initial Catalog"_s, "dbname"},
+        {u"User ID"_s, "user"},     {u"Password"_s, "password"},
+    };
+    static const QList<QByteArray> passed = {
+        "sslmode",
+        "sslrootcert",
+        "sslcert",
+        "sslkey",
+        "sslcrl",
+        "sslcrldir",
+        "sslsni",
+        "sslpassword",
+        "sslcompression",
+        "ssl_min_protocol_version",
+        "ssl_max_protocol_version",
+        "requiressl",
+        "gssencmode",
+        "connect_timeout",
+    };
+    ServerTarget target;
+    for (const auto &[name, keyword] : renamed) {
+        if (const std::optional<QString> value = parsed->value(name))
+            target.parameters.append({keyword, value->toUtf8()});
+    }
+    for (const QByteArray &keyword : passed) {
+        if (const std::optional<QString> value = parsed->value(QString::fromLatin1(keyword)))
+            target.parameters.append({keyword, value->toUtf8()});
+    }
+    target.host = parsed->value(u"Data Source"_s).value_or(QString());
+    target.database = parsed->value(u"Initial Catalog"_s).value_or(QString());
+    target.user = parsed->value(u"User ID"_s).value_or(QString());
+    target.hasPassword = !parsed->value(u"Password"_s).value_or(QString()).isEmpty();
+    target.showHost = !target.host.contains(u';') && !target.host.contains(u'=');
     return target;
 }

@@ -12,9 +12,9 @@
 #include <memory>
 #include <optional>
 
+class DatasetEngine;
+class PgConnection;
 class ReadMonitor;
-class SqliteConnection;
-struct sqlite3_stmt;
 
 // The values of one record in field order: an invalid QVariant for NULL, otherwise qlonglong,
 // double, QString or QByteArray as the file stores them.
@@ -113,7 +113,7 @@ protected:
     // What an opening subclass hands over: everything the writes need.
     struct Snapshot
     {
-        std::unique_ptr<SqliteConnection> connection;
+        std::unique_ptr<DatasetEngine> engine; // the writes go through it
         QList<DatasetField> fields;
         // The rows: first the identity's columns (keyColumns), then the fields.
         RecordStore store;
@@ -131,19 +131,15 @@ private:
     // numbers only in an integer field), texts checked against the length limit.
     Result<QVariant> storedValue(int field, const QVariant &value) const;
     Status checkWritable() const;
-    QString keyCondition(int firstParameter) const;
-    std::optional<Record> readRow(const QList<QVariant> &key) const;
     QList<QVariant> key(int row) const;
-    // The key and the fields of a statement's RETURNING row, as the store holds them.
-    QList<QVariant> returnedRow(sqlite3_stmt *statement) const;
     // Puts what the file now holds into a row after a write; an error when the records cannot
     // take it.
     Status takeRow(int row, const QList<QVariant> &keyAndValues);
-    QString returningList() const;
-    // Whether the file is still there and writable, before a write tries it.
-    Status checkFile(bool deleting) const;
+    // Whether the records' home can still be written (the file still there), before a write
+    // tries it.
+    Status checkReachable(bool deleting) const;
 
-    std::unique_ptr<SqliteConnection> m_connection;
+    std::unique_ptr<DatasetEngine> m_engine;
     ReadMonitor *m_monitor = nullptr;
     qint64 m_memoryLimit;
     QList<DatasetField> m_fields;
@@ -178,6 +174,8 @@ public:
     Status open();
 
 private:
+    Status openOnServer();
+
     QString m_tableName;
     QStringList m_declaredFields;
     QString m_connectionString;
@@ -202,10 +200,20 @@ public:
     QString sql() const;
 
     // Runs the text. The engine's message on failure, unchanged; a second statement or one that
-    // is not a query is refused and runs not at all. The dataset stays closed on failure.
+    // is not a query is refused and runs not at all. The dataset stays closed on failure. On a
+    // server the text is translated into the server's SQL first.
     Status open();
+    // Runs a statement already in PostgreSQL's SQL on the server the connection string names:
+    // one statement only, in a READ ONLY transaction with a time limit, stopped on the server
+    // when the read monitor asks; editable when every field comes from one table with a
+    // primary key.
+    Status openServerSql(const QString &postgresSql);
 
 private:
+    Status openOnServer();
+    Status runOnServer(std::shared_ptr<PgConnection> connection, const QString &typed,
+                       const QString &sql);
+
     QString m_connectionString;
     QStringList m_lines;
 };

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/access/accessdialect.h"
 #include "data/allowedfunctions.h"
+#include "data/connectionstring.h"
 #include "data/dataset.h"
 #include "data/enginemessages.h"
 #include "data/readguard.h"
 #include "data/sqliteconnection.h"
+#include "data/sqliteengine.h"
 #include "data/sqlitevalues.h"
 #include "data/sqltext.h"
 
@@ -301,6 +303,8 @@ QString QueryDataset::sql() const
 Status QueryDataset::open()
 {
     close();
+    if (namesServer(m_connectionString))
+        return openOnServer();
     Result<std::unique_ptr<SqliteConnection>> connection
         = SqliteConnection::open(m_connectionString);
     if (!connection)
@@ -366,7 +370,7 @@ Status QueryDataset::open()
     if (!failure.isEmpty())
         return makeError(failure);
 
-    snapshot.connection = std::move(connection.value());
+    snapshot.engine = std::make_unique<SqliteEngine>(std::move(connection.value()));
     install(std::move(snapshot));
     return Status::success();
 }

@@ -173,6 +173,38 @@ bool RecordStore::appendRow(sqlite3_stmt *statement, int firstColumn)
     return true;
 }
 
+RecordStore::CellView RecordStore::CellView::real(double value)
+{
+    return {Type::Real, std::bit_cast<std::uint64_t>(value), {}};
+}
+
+bool RecordStore::appendRow(const CellView *cells)
+{
+    if (m_rows == std::numeric_limits<int>::max())
+        return false;
+    for (std::size_t c = 0; c < m_columns.size(); ++c) {
+        if (carriesBytes(cells[c].type)
+            && std::size_t(cells[c].bytes.size()) > bufferLimit - m_columns[c].data.size())
+            return false;
+    }
+    for (std::size_t c = 0; c < m_columns.size(); ++c) {
+        Column &column = m_columns[c];
+        const CellView &cell = cells[c];
+        column.type.push_back(cell.type);
+        if (carriesBytes(cell.type)) {
+            std::uint32_t offset = 0;
+            appendBytes(column, cell.bytes.data(), std::size_t(cell.bytes.size()), &offset);
+            column.first.push_back(offset);
+            column.second.push_back(std::uint32_t(cell.bytes.size()));
+        } else {
+            column.first.push_back(std::uint32_t(cell.bits));
+            column.second.push_back(std::uint32_t(cell.bits >> 32));
+        }
+    }
+    ++m_rows;
+    return true;
+}
+
 int RecordStore::fill(sqlite3_stmt *statement, int firstColumn, const FillProgress &progress)
 {
     const int every = progress.report ? std::max(progress.every, 1) : 0;

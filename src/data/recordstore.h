@@ -47,6 +47,24 @@ public:
     int fill(sqlite3_stmt *statement, int firstColumn, const FillProgress &progress);
     int fill(sqlite3_stmt *statement, int firstColumn = 0);
 
+    // One cell of a row taken apart by an engine that is not the file's: its kind and either its
+    // 64 bits or its bytes (copied into the store).
+    struct CellView
+    {
+        Type type = Type::Null;
+        std::uint64_t bits = 0;
+        QByteArrayView bytes;
+
+        static CellView null() { return {}; }
+        static CellView integer(qint64 value) { return {Type::Integer, std::uint64_t(value), {}}; }
+        static CellView real(double value);
+        static CellView text(QByteArrayView utf8) { return {Type::Text, 0, utf8}; }
+        static CellView blob(QByteArrayView bytes) { return {Type::Blob, 0, bytes}; }
+    };
+    // Appends a row of columnCount() cells. False, and nothing appended, when the store would
+    // outgrow its limits.
+    bool appendRow(const CellView *cells);
+
     Type type(int row, int column) const;
     bool isNull(int row, int column) const { return type(row, column) == Type::Null; }
     // Valid for Integer and Real cells.

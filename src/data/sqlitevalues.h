@@ -4,6 +4,7 @@
 // What the datasets share about talking to the engine: values in and out of statements, and the
 // shape of a table. Only the datasets use it.
 
+#include "data/engine.h"
 #include "data/sqliteconnection.h"
 
 #include <QList>
@@ -12,7 +13,6 @@
 #include <optional>
 
 // The column affinity SQLite gives a declared type (its "Determination of Column Affinity").
-enum class Affinity { Integer, Text, Blob, Real, Numeric };
 Affinity affinityOf(const QString &declaredType);
 
 // A column's value as the file stores it: qlonglong, double, QString, QByteArray, or invalid for

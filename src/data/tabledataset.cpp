@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "data/connectionstring.h"
 #include "data/dataset.h"
 #include "data/readguard.h"
 #include "data/sqliteconnection.h"
+#include "data/sqliteengine.h"
 #include "data/sqlitevalues.h"
 #include "data/sqltext.h"
 
@@ -22,6 +24,8 @@ void TableDataset::setConnectionString(const QString &connectionString)
 Status TableDataset::open()
 {
     close();
+    if (namesServer(m_connectionString))
+        return openOnServer();
     Result<std::unique_ptr<SqliteConnection>> connection
         = SqliteConnection::open(m_connectionString);
     if (!connection)
@@ -119,7 +123,7 @@ Status TableDataset::open()
     else
         snapshot.keyColumns = {alias};
     snapshot.stableKey = !snapshot.keyColumns.isEmpty() && ::hasStableKey(db, m_tableName);
-    snapshot.connection = std::move(connection.value());
+    snapshot.engine = std::make_unique<SqliteEngine>(std::move(connection.value()));
     install(std::move(snapshot));
     return Status::success();
 }

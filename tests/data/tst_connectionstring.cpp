@@ -25,6 +25,8 @@ private Q_SLOTS:
     void passwordNeverInMessages_data();
     void passwordNeverInMessages();
     void defaultsResolveToTheSameFile();
+    void serverStrings_data();
+    void serverStrings();
 };
 
 using Pairs = QList<std::pair<QString, QString>>;
@@ -204,6 +206,64 @@ void TestConnectionString::defaultsResolveToTheSameFile()
                 .startsWith(u"Provider=Microsoft.Jet.OLEDB.4.0;Password="_s));
     QVERIFY(defaultConnectionString(ConnectionSetting::Table4)
                 .endsWith(u"Persist Security Info=True"_s));
+}
+
+using Keywords = QList<std::pair<QByteArray, QByteArray>>;
+
+void TestConnectionString::serverStrings_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<Keywords>("keywords");
+    QTest::addColumn<bool>("password");
+
+    QTest::newRow("all ADO names")
+        << u"Provider=PostgreSQL;Data Source=db.college.local;Port=5433;Initial Catalog=группа305;"
+           u"User ID=куратор;Password=\"se;cret\""_s
+        << true
+        << Keywords{{"host", "db.college.local"},
+                    {"port", "5433"},
+                    {"dbname", "группа305"},
+                    {"user", "куратор"},
+                    {"password", "se;cret"}}
+        << true;
+    QTest::newRow("names in any letter case, a socket folder")
+        << u"provider=postgresql; data source = /run/postgresql ; initial catalog=g305"_s << true
+        << Keywords{{"host", "/run/postgresql"}, {"dbname", "g305"}} << false;
+    // Left out, libpq takes ~/.pgpass and the PG* variables: nothing is passed for them.
+    QTest::newRow("provider alone") << u"Provider=PostgreSQL"_s << true << Keywords{} << false;
+    QTest::newRow("SSL passed through, ADO's extras dropped")
+        << u"Provider=PostgreSQL;Data Source=h;sslmode=verify-full;SSLRootCert=/etc/ca.pem;"
+           u"sslcert=/home/u/c.pem;sslkey=/home/u/k.pem;sslcrl=/etc/crl.pem;"
+           u"Persist Security Info=False;options=-c search_path=evil"_s
+        << true
+        << Keywords{{"host", "h"},
+                    {"sslmode", "verify-full"},
+                    {"sslrootcert", "/etc/ca.pem"},
+                    {"sslcert", "/home/u/c.pem"},
+                    {"sslkey", "/home/u/k.pem"},
+                    {"sslcrl", "/etc/crl.pem"}}
+        << false;
+    QTest::newRow("an empty password is none")
+        << u"Provider=PostgreSQL;Password=\"\""_s << true << Keywords{{"password", ""}} << false;
+    QTest::newRow("the file's provider")
+        << u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=305.mdb"_s << false << Keywords{}
+        << false;
+}
+
+void TestConnectionString::serverStrings()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, server);
+    QFETCH(Keywords, keywords);
+    QFETCH(bool, password);
+    QCOMPARE(namesServer(text), server);
+    if (!server)
+        return;
+    const Result<ServerTarget> target = resolveServerConnectionString(text);
+    QVERIFY(target);
+    QCOMPARE(target->parameters, keywords);
+    QCOMPARE(target->hasPassword, password);
 }
 
 QTEST_GUILESS_MAIN(TestConnectionString)

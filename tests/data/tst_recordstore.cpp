@@ -78,6 +78,7 @@ private Q_SLOTS:
     void progressReported_data();
     void progressReported();
     void progressStopsTheReading();
+    void typedAppendsHoldWhatTheEngineFillHolds();
     void storedKinds_data();
     void storedKinds();
     void editsMatchPlainRows();
@@ -425,6 +426,54 @@ void TestRecordStore::rewrittenBytesGivenBack()
     while (store.rowCount() > 1)
         store.removeRow(0);
     QCOMPARE(store.value(0, 0), QVariant(QString(u"б"_s).repeated(500)));
+}
+
+void TestRecordStore::typedAppendsHoldWhatTheEngineFillHolds()
+{
+    // The same rows reach a store once through the file's statement and once cell by cell, as
+    // a server's rows do; both must hold the same values and take edits alike afterwards.
+    Memory db;
+    StatementHandle select = db.prepare(mixedRows);
+    QVERIFY(select);
+    RecordStore filled(4);
+    QCOMPARE(filled.fill(select.get()), SQLITE_DONE);
+    RecordStore typed(4);
+    std::vector<RecordStore::CellView> cells(4);
+    for (int row = 0; row < filled.rowCount(); ++row) {
+        for (int column = 0; column < 4; ++column) {
+            RecordStore::CellView &cell = cells[std::size_t(column)];
+            switch (filled.type(row, column)) {
+            case RecordStore::Type::Null:
+                cell = RecordStore::CellView::null();
+                break;
+            case RecordStore::Type::Integer:
+                cell = RecordStore::CellView::integer(filled.integer(row, column));
+                break;
+            case RecordStore::Type::Real:
+                cell = RecordStore::CellView::real(filled.real(row, column));
+                break;
+            case RecordStore::Type::Text:
+                cell = RecordStore::CellView::text(filled.bytes(row, column));
+                break;
+            case RecordStore::Type::Blob:
+                cell = RecordStore::CellView::blob(filled.bytes(row, column));
+                break;
+            }
+        }
+        QVERIFY(typed.appendRow(cells.data()));
+    }
+    QCOMPARE(typed.rowCount(), filled.rowCount());
+    QVERIFY(filled.setValue(7, 1, u"другая"_s));
+    QVERIFY(typed.setValue(7, 1, u"другая"_s));
+    filled.removeRow(3);
+    typed.removeRow(3);
+    for (int row = 0; row < filled.rowCount(); ++row) {
+        for (int column = 0; column < 4; ++column) {
+            QCOMPARE(typed.type(row, column), filled.type(row, column));
+            QVERIFY2(same(typed.value(row, column), filled.value(row, column)),
+                     qPrintable(u"row %1 column %2"_s.arg(row).arg(column)));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRecordStore)
