@@ -219,7 +219,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("onServer");
         QTest::addColumn<quint32>("seed");
         QTest::newRow("file, seed 1") << false << 1u;
-        QTest::newRow("file, seed 2") << false << 2u;
+        QTest::newRow("server, seed 1") << true << 1u;
+        QTest::newRow("server, seed 2") << true << 2u;
     }
 
     void twoCopiesNeverLoseOrMisplaceAnEdit()

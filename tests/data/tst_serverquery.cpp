@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "data/access/accessdialect.h"
 #include "data/dataset.h"
 #include "data/readmonitor.h"
 #include "support/postgresserver.h"
@@ -32,6 +33,8 @@ private Q_SLOTS:
     void memoryLimitStopsTheResult();
     void serverErrorsInRussian_data();
     void serverErrorsInRussian();
+    void typedAccessSql_data();
+    void typedAccessSql();
 
 private:
     std::unique_ptr<QueryDataset> query() const;
@@ -320,6 +323,59 @@ void TestServerQuery::serverErrorsInRussian()
     QVERIFY(!opened);
     QVERIFY2(opened.errorMessage().startsWith(message), qPrintable(opened.errorMessage()));
     QVERIFY2(opened.errorMessage().contains(u"(PostgreSQL: "_s), qPrintable(opened.errorMessage()));
+}
+
+// What the group types into the query window, in Access's SQL, answered by the server as Access
+// answers it, over a database made ready for it.
+void TestServerQuery::typedAccessSql_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected"); // rows by ";", fields by "|", or "refused"
+    QTest::addColumn<bool>("editable");
+    QTest::newRow("letter case ignored")
+        << u"SELECT Имя FROM Список WHERE Имя = 'анна'"_s << u"Анна"_s << true;
+    QTest::newRow("TOP with ORDER BY DESC")
+        << u"SELECT TOP 1 Имя FROM Список ORDER BY Имя DESC"_s << u"Ольга"_s << false;
+    QTest::newRow("& with Null as empty") << u"SELECT Имя & '-' & Сумма FROM Список ORDER BY Код"_s
+                                          << u"Анна-12,5;Вера-100;Ольга-"_s << false;
+    QTest::newRow("exact sum") << u"SELECT Sum(Сумма) FROM Список"_s << u"112,5"_s << false;
+    QTest::newRow("#date# literal")
+        << u"SELECT Имя FROM Список WHERE Родилась > #2007-01-01#"_s << u"Анна"_s << true;
+    QTest::newRow("Yes/No as -1") << u"SELECT Имя, Староста FROM Список WHERE Староста = True"_s
+                                  << u"Анна|-1"_s << true;
+    QTest::newRow("LIKE with the provider's wildcards")
+        << u"SELECT Имя FROM Список WHERE Имя LIKE 'в%'"_s << u"Вера"_s << true;
+    QTest::newRow("a server function")
+        << u"SELECT pg_sleep(1) FROM Список"_s << u"refused"_s << false;
+    QTest::newRow("a system table") << u"SELECT * FROM pg_authid"_s << u"refused"_s << false;
+}
+
+void TestServerQuery::typedAccessSql()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    QFETCH(bool, editable);
+    QString why;
+    QVERIFY2(m_server->execute(m_database, postgresDialectSetup().join(u";\n"_s), &why),
+             qPrintable(why));
+    const auto dataset = query();
+    dataset->addSqlLine(typed);
+    const Status opened = dataset->open();
+    if (expected == u"refused"_s) {
+        QVERIFY(!opened);
+        QVERIFY2(!opened.errorMessage().contains(u"ERROR"_s), qPrintable(opened.errorMessage()));
+        return;
+    }
+    QVERIFY2(opened, qPrintable(opened.errorMessage()));
+    QStringList rows;
+    for (int row = 0; row < dataset->recordCount(); ++row) {
+        QStringList fields;
+        for (int field = 0; field < dataset->fieldCount(); ++field)
+            fields.append(dataset->value(row, field).toString());
+        rows.append(fields.join(u'|'));
+    }
+    QCOMPARE(rows.join(u';'), expected);
+    QCOMPARE(dataset->canModify(), editable);
 }
 
 QTEST_GUILESS_MAIN(TestServerQuery)
