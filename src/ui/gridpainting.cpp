@@ -5,10 +5,13 @@
 #include "ui/fonttext.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QHash>
 #include <QHeaderView>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QTextLayout>
 #include <utility>
 
 namespace {
@@ -130,8 +133,166 @@ QHeaderView *makeGridHeader(Qt::Orientation orientation, DBGrid *grid)
     return new GridHeader(orientation, grid);
 }
 
+namespace {
+
+// What a cell's text drawing depends on: a laid-out text is kept under it.
+struct TextKey
+{
+    QString text;
+    QFont font;
+    QSize size;
+    int alignment = 0;
+    int elideMode = 0;
+    int direction = 0;
+    int features = 0;
+
+    bool operator==(const TextKey &other) const = default;
+};
+
+size_t qHash(const TextKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.font, key.size.width(), key.size.height(), key.alignment,
+                      key.elideMode, key.direction, key.features);
+}
+
+// A cell's text laid out as the style lays it out, placed relative to the cell's top left.
+struct LaidText
+{
+    std::shared_ptr<const QTextLayout> layout;
+    QPointF position;
+};
+
+// One line at the width given, as the style lays a cell's text out; the shaped glyphs are kept
+// with the layout for the drawings to come.
+void layOutLine(QTextLayout &layout, int width)
+{
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    for (qreal height = 0;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+}
+
+// The style whose cell drawing the kept texts follow.
+bool drawsCellsAsKept(const QStyle *style)
+{
+    return style && style->name().compare(u"fusion", Qt::CaseInsensitive) == 0;
+}
+
+// Whether the cell can be drawn from a kept text: plain text on one line, with nothing of its
+// own state (current, selected, edited) that the style marks around the text.
+bool drawsFromKeptText(const QStyleOptionViewItem &cell)
+{
+    constexpr QStyle::State own = QStyle::State_Selected | QStyle::State_HasFocus
+        | QStyle::State_Editing | QStyle::State_MouseOver;
+    const auto plain = QStyleOptionViewItem::HasDisplay;
+    if ((cell.state & own) || (cell.features & ~QStyleOptionViewItem::ViewItemFeatures(plain)))
+        return false;
+    for (const QChar c : cell.text) {
+        // Line breaks make lines of their own; U+009C separates the variants of a text.
+        if (c == QChar::LineSeparator || c == u'\n' || c == QChar(0x9c))
+            return false;
+    }
+    return !fakesBold(cell.font);
+}
+
+} // namespace
+
+struct GridCellPainter::Cache
+{
+    // Enough for every cell of several screens; past it the kept texts start again.
+    static constexpr qsizetype limit = 4096;
+    QHash<TextKey, LaidText> texts;
+};
+
+GridCellPainter::GridCellPainter(QObject *parent)
+    : QStyledItemDelegate(parent), m_cache(std::make_unique<Cache>())
+{ }
+
+GridCellPainter::~GridCellPainter() = default;
+
+int GridCellPainter::keptTexts() const
+{
+    return int(m_cache->texts.size());
+}
+
 void GridCellPainter::paint(QPainter *painter, const QStyleOptionViewItem &option,
                             const QModelIndex &index) const
+{
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    const QWidget *widget = cell.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    if (!drawsCellsAsKept(style) || !drawsFromKeptText(cell)) {
+        paintByStyle(painter, option, index);
+        return;
+    }
+
+    const TextKey key{cell.text,
+                      cell.font,
+                      cell.rect.size(),
+                      int(cell.displayAlignment),
+                      int(cell.textElideMode),
+                      int(cell.direction),
+                      int(cell.features)};
+    auto found = m_cache->texts.constFind(key);
+    if (found == m_cache->texts.cend() && !cell.text.isEmpty()) {
+        // Laid out as the style does: the text area less the focus frame's margin, the text on
+        // one line of that width, elided when wider, centred up and down as the alignment says.
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget)
+                                   .adjusted(margin, 0, -margin, 0);
+        QTextOption textOption;
+        textOption.setWrapMode(QTextOption::ManualWrap);
+        textOption.setTextDirection(cell.direction);
+        textOption.setAlignment(QStyle::visualAlignment(cell.direction, cell.displayAlignment));
+        auto layout = std::make_unique<QTextLayout>(cell.text, cell.font);
+        layout->setTextOption(textOption);
+        layOutLine(*layout, textRect.width());
+        const QSize bounds = layout->boundingRect().size().toSize();
+        const int top
+            = QStyle::alignedRect(Qt::LayoutDirectionAuto, cell.displayAlignment, bounds, textRect)
+                  .top();
+        if (layout->lineCount() == 1 && layout->lineAt(0).naturalTextWidth() > textRect.width()) {
+            const QString elided = QFontMetrics(cell.font).elidedText(cell.text, cell.textElideMode,
+                                                                      textRect.width());
+            layout = std::make_unique<QTextLayout>(elided, cell.font);
+            layout->setTextOption(textOption);
+            layOutLine(*layout, textRect.width());
+        }
+        if (m_cache->texts.size() >= Cache::limit)
+            m_cache->texts.clear();
+        found = m_cache->texts.insert(
+            key, {std::move(layout), QPointF(textRect.x(), top) - QPointF(cell.rect.topLeft())});
+    }
+
+    // The cell as the style draws it without its text: with none of the states above, nothing
+    // but a background of its own. Then the text as the style strikes it.
+    if (cell.backgroundBrush.style() != Qt::NoBrush) {
+        const QString text = std::exchange(cell.text, QString());
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+        cell.text = text;
+    }
+    if (cell.text.isEmpty())
+        return;
+    const QPalette::ColorGroup group = !(cell.state & QStyle::State_Enabled)
+        ? QPalette::Disabled
+        : (cell.state & QStyle::State_Active ? QPalette::Normal : QPalette::Inactive);
+    painter->save();
+    painter->setClipRect(cell.rect);
+    painter->setPen(cell.palette.color(group, QPalette::Text));
+    found->layout->draw(painter, QPointF(cell.rect.topLeft()) + found->position);
+    painter->restore();
+}
+
+void GridCellPainter::paintByStyle(QPainter *painter, const QStyleOptionViewItem &option,
+                                   const QModelIndex &index) const
 {
     QStyleOptionViewItem cell = option;
     initStyleOption(&cell, index);
