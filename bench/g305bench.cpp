@@ -865,15 +865,17 @@ int main(int argc, char *argv[])
     if (mode == u"grid" || mode == u"gridscale" || mode == u"gridref" || mode == u"snapshot")
         return childGrid(argc, argv);
 #endif
+    // "--only GROUP …" runs the groups named; the other modes are for the program's children.
     QStringList groups;
-    for (int i = 1; i < argc; ++i)
+    for (int i = 2; i < argc; ++i)
         groups << QString::fromLocal8Bit(argv[i]);
-    for (const QString &group : std::as_const(groups)) {
-        if (!groupNames.contains(group)) {
-            note(u"usage: g305_bench [%1 …]   (every benchmark, or only the groups named; the "
-                 u"other modes are for its own children)"_s.arg(groupNames.join(u" | "_s)));
-            return 2;
-        }
+    bool usage = !mode.isEmpty() && (mode != u"--only" || groups.isEmpty());
+    for (const QString &group : std::as_const(groups))
+        usage = usage || !groupNames.contains(group);
+    if (usage) {
+        note(u"usage: g305_bench [--only %1 …]   (every benchmark, or only the groups named)"_s
+                 .arg(groupNames.join(u" | "_s)));
+        return 2;
     }
     return runAll(1, argv, groups);
 }
