@@ -145,6 +145,7 @@ struct TextKey
     int elideMode = 0;
     int direction = 0;
     int features = 0;
+    QRgb colour = 0; // the text's, for a text kept as pixels
 
     bool operator==(const TextKey &other) const = default;
 };
@@ -152,15 +153,8 @@ struct TextKey
 size_t qHash(const TextKey &key, size_t seed = 0)
 {
     return qHashMulti(seed, key.text, key.font, key.size.width(), key.size.height(), key.alignment,
-                      key.elideMode, key.direction, key.features);
+                      key.elideMode, key.direction, key.features, key.colour);
 }
-
-// A cell's text laid out as the style lays it out, placed relative to the cell's top left.
-struct LaidText
-{
-    std::shared_ptr<const QTextLayout> layout;
-    QPointF position;
-};
 
 // One line at the width given, as the style lays a cell's text out; the shaped glyphs are kept
 // with the layout for the drawings to come.
@@ -199,16 +193,26 @@ bool drawsFromKeptText(const QStyleOptionViewItem &cell)
         if (c == QChar::LineSeparator || c == u'\n' || c == QChar(0x9c))
             return false;
     }
-    return !fakesBold(cell.font);
+    return true;
 }
 
 } // namespace
+
+// A cell's text laid out as the style lays it out, placed relative to the cell's top left; or,
+// in a bold the face lacks, the pixels of its two strikes over the cell, transparent elsewhere:
+// a bitmap face draws whole pixels in the text's colour and leaves every other one as it was.
+struct GridCellPainter::KeptText
+{
+    std::shared_ptr<const QTextLayout> layout;
+    QPointF position;
+    QImage strikes;
+};
 
 struct GridCellPainter::Cache
 {
     // Enough for every cell of several screens; past it the kept texts start again.
     static constexpr qsizetype limit = 4096;
-    QHash<TextKey, LaidText> texts;
+    QHash<TextKey, KeptText> texts;
 };
 
 GridCellPainter::GridCellPainter(QObject *parent)
@@ -234,42 +238,31 @@ void GridCellPainter::paint(QPainter *painter, const QStyleOptionViewItem &optio
         return;
     }
 
+    const QPalette::ColorGroup group = !(cell.state & QStyle::State_Enabled)
+        ? QPalette::Disabled
+        : (cell.state & QStyle::State_Active ? QPalette::Normal : QPalette::Inactive);
+    const QColor colour = cell.palette.color(group, QPalette::Text);
     const TextKey key{cell.text,
                       cell.font,
                       cell.rect.size(),
                       int(cell.displayAlignment),
                       int(cell.textElideMode),
                       int(cell.direction),
-                      int(cell.features)};
+                      int(cell.features),
+                      colour.rgba()};
     auto found = m_cache->texts.constFind(key);
     if (found == m_cache->texts.cend() && !cell.text.isEmpty()) {
-        // Laid out as the style does: the text area less the focus frame's margin, the text on
-        // one line of that width, elided when wider, centred up and down as the alignment says.
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-        const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget)
-                                   .adjusted(margin, 0, -margin, 0);
-        QTextOption textOption;
-        textOption.setWrapMode(QTextOption::ManualWrap);
-        textOption.setTextDirection(cell.direction);
-        textOption.setAlignment(QStyle::visualAlignment(cell.direction, cell.displayAlignment));
-        auto layout = std::make_unique<QTextLayout>(cell.text, cell.font);
-        layout->setTextOption(textOption);
-        layOutLine(*layout, textRect.width());
-        const QSize bounds = layout->boundingRect().size().toSize();
-        const int top
-            = QStyle::alignedRect(Qt::LayoutDirectionAuto, cell.displayAlignment, bounds, textRect)
-                  .top();
-        if (layout->lineCount() == 1 && layout->lineAt(0).naturalTextWidth() > textRect.width()) {
-            const QString elided = QFontMetrics(cell.font).elidedText(cell.text, cell.textElideMode,
-                                                                      textRect.width());
-            layout = std::make_unique<QTextLayout>(elided, cell.font);
-            layout->setTextOption(textOption);
-            layOutLine(*layout, textRect.width());
-        }
+        KeptText laid = fakesBold(cell.font) ? strikeFakeBold(cell, colour) : layOut(cell);
         if (m_cache->texts.size() >= Cache::limit)
             m_cache->texts.clear();
-        found = m_cache->texts.insert(
-            key, {std::move(layout), QPointF(textRect.x(), top) - QPointF(cell.rect.topLeft())});
+        found = m_cache->texts.insert(key, std::move(laid));
+    }
+    // Pixels kept at one device pixel each are drawn only where a pixel is a device pixel.
+    if (found != m_cache->texts.cend() && !found->strikes.isNull()
+        && (painter->device()->devicePixelRatio() != 1
+            || painter->worldTransform().type() > QTransform::TxTranslate)) {
+        paintByStyle(painter, option, index);
+        return;
     }
 
     // The cell as the style draws it without its text: with none of the states above, nothing
@@ -281,14 +274,77 @@ void GridCellPainter::paint(QPainter *painter, const QStyleOptionViewItem &optio
     }
     if (cell.text.isEmpty())
         return;
-    const QPalette::ColorGroup group = !(cell.state & QStyle::State_Enabled)
-        ? QPalette::Disabled
-        : (cell.state & QStyle::State_Active ? QPalette::Normal : QPalette::Inactive);
+    if (!found->strikes.isNull()) {
+        painter->drawImage(cell.rect.topLeft(), found->strikes);
+        return;
+    }
     painter->save();
     painter->setClipRect(cell.rect);
-    painter->setPen(cell.palette.color(group, QPalette::Text));
+    painter->setPen(colour);
     found->layout->draw(painter, QPointF(cell.rect.topLeft()) + found->position);
     painter->restore();
+}
+
+// Laid out as the style does: the text area less the focus frame's margin, the text on one line
+// of that width, elided when wider, centred up and down as the alignment says.
+GridCellPainter::KeptText GridCellPainter::layOut(const QStyleOptionViewItem &cell) const
+{
+    const QWidget *widget = cell.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget)
+                               .adjusted(margin, 0, -margin, 0);
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::ManualWrap);
+    textOption.setTextDirection(cell.direction);
+    textOption.setAlignment(QStyle::visualAlignment(cell.direction, cell.displayAlignment));
+    auto layout = std::make_shared<QTextLayout>(cell.text, cell.font);
+    layout->setTextOption(textOption);
+    layOutLine(*layout, textRect.width());
+    const QSize bounds = layout->boundingRect().size().toSize();
+    const int top
+        = QStyle::alignedRect(Qt::LayoutDirectionAuto, cell.displayAlignment, bounds, textRect)
+              .top();
+    if (layout->lineCount() == 1 && layout->lineAt(0).naturalTextWidth() > textRect.width()) {
+        const QString elided
+            = QFontMetrics(cell.font).elidedText(cell.text, cell.textElideMode, textRect.width());
+        layout = std::make_shared<QTextLayout>(elided, cell.font);
+        layout->setTextOption(textOption);
+        layOutLine(*layout, textRect.width());
+    }
+    return {std::move(layout), QPointF(textRect.x(), top) - QPointF(cell.rect.topLeft()), {}};
+}
+
+// The text of a cell in a bold the face lacks, struck as paintByStyle strikes it, kept as the
+// pixels it sets over the cell.
+GridCellPainter::KeptText GridCellPainter::strikeFakeBold(const QStyleOptionViewItem &cell,
+                                                          const QColor &colour) const
+{
+    QImage strikes(cell.rect.size(), QImage::Format_ARGB32_Premultiplied);
+    strikes.fill(Qt::transparent);
+    QPainter painter(&strikes);
+    painter.translate(-cell.rect.topLeft());
+    painter.setPen(colour);
+    drawFakeBoldText(painter, cell);
+    painter.end();
+    return {{}, {}, std::move(strikes)};
+}
+
+// The text of the cell in a bold the face lacks, where the style would have put it; the cell's
+// rectangle is the clip.
+void GridCellPainter::drawFakeBoldText(QPainter &painter, const QStyleOptionViewItem &cell) const
+{
+    const QWidget *widget = cell.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget)
+                               .adjusted(margin, 0, -margin, 0);
+    const QString text = cell.fontMetrics.elidedText(
+        cell.text, cell.textElideMode, textRect.width() - fakeBoldOverhang(cell.font));
+    painter.save();
+    painter.setClipRect(cell.rect);
+    drawText(painter, textRect, int(cell.displayAlignment) | Qt::TextSingleLine, text, cell.font);
+    painter.restore();
 }
 
 void GridCellPainter::paintByStyle(QPainter *painter, const QStyleOptionViewItem &option,
@@ -304,21 +360,16 @@ void GridCellPainter::paintByStyle(QPainter *painter, const QStyleOptionViewItem
     // cell the style drew without its text, where the style would have put it.
     const QWidget *widget = cell.widget;
     const QStyle *style = widget ? widget->style() : QApplication::style();
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget)
-                               .adjusted(margin, 0, -margin, 0);
-    const QString text = cell.fontMetrics.elidedText(
-        cell.text, cell.textElideMode, textRect.width() - fakeBoldOverhang(cell.font));
-    cell.text.clear();
-    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+    QStyleOptionViewItem bare = cell;
+    bare.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &bare, painter, widget);
 
     const QPalette::ColorGroup group = !(cell.state & QStyle::State_Enabled)
         ? QPalette::Disabled
         : (cell.state & QStyle::State_Active ? QPalette::Normal : QPalette::Inactive);
     painter->save();
-    painter->setClipRect(cell.rect);
     painter->setPen(cell.palette.color(
         group, cell.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-    drawText(*painter, textRect, int(cell.displayAlignment) | Qt::TextSingleLine, text, cell.font);
+    drawFakeBoldText(*painter, cell);
     painter->restore();
 }

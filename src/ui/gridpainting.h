@@ -47,6 +47,11 @@ public:
     int keptTexts() const;
 
 private:
+    struct KeptText;
     struct Cache;
+    KeptText layOut(const QStyleOptionViewItem &cell) const;
+    KeptText strikeFakeBold(const QStyleOptionViewItem &cell, const QColor &colour) const;
+    void drawFakeBoldText(QPainter &painter, const QStyleOptionViewItem &cell) const;
+
     std::unique_ptr<Cache> m_cache;
 };

@@ -159,7 +159,8 @@ void TestGridCells::compareWithStyle(const char *step)
     const QImage first = viewport->grab().toImage();
     const QImage kept = viewport->grab().toImage();
     // Without a kept text the comparison would only test the style against itself.
-    QVERIFY2(own->keptTexts() >= 10, step);
+    QVERIFY2(own->keptTexts() >= 10,
+             qPrintable(u"%1: %2 kept"_s.arg(QString::fromLatin1(step)).arg(own->keptTexts())));
 
     StyleOnly style;
     m_grid->setItemDelegate(&style);
@@ -204,6 +205,13 @@ void TestGridCells::keptTextsDrawAsTheStyle_data()
     QTest::newRow("outline, odd width, centred") << outline << 71 << centre;
     QTest::newRow("serif, taller than the row, centred") << serif << 90 << centre;
     QTest::newRow("bitmap, top") << bitmap << 80 << int(Qt::AlignLeft | Qt::AlignTop);
+    // A bold the bitmap face lacks, struck twice by the program's own text drawing.
+    const QFont bold = fontOf(u"MS Sans Serif"_s, 11, true);
+    QTest::newRow("bitmap bold, wide, centred") << bold << 140 << centre;
+    QTest::newRow("bitmap bold, narrow, left") << bold << 41 << left;
+    QTest::newRow("bitmap bold, narrow, right") << bold << 58 << right;
+    QTest::newRow("bitmap bold 13 px, bottom")
+        << fontOf(u"MS Sans Serif"_s, 13, true) << 70 << int(Qt::AlignHCenter | Qt::AlignBottom);
     QTest::newRow("outline, bottom") << outline << 80 << int(Qt::AlignRight | Qt::AlignBottom);
 }
 
@@ -222,6 +230,7 @@ void TestGridCells::changesAreDrawnAsTheStyleDraws_data()
     QTest::newRow("a value edited") << u"value"_s;
     QTest::newRow("a column narrowed") << u"width"_s;
     QTest::newRow("a column's font") << u"font"_s;
+    QTest::newRow("a column's font, to a bold the face lacks") << u"bold"_s;
     QTest::newRow("a column's alignment") << u"alignment"_s;
     QTest::newRow("scrolled down and back") << u"scroll"_s;
 }
@@ -252,6 +261,14 @@ void TestGridCells::changesAreDrawnAsTheStyleDraws()
         column.font = font;
         columns->setColumn(1, column);
         QCOMPARE(m_grid->model()->index(0, 1).data(Qt::FontRole).value<QFont>(), font);
+    } else if (change == u"bold") {
+        auto *columns = qobject_cast<GridColumnModel *>(m_grid->model());
+        QVERIFY(columns);
+        for (int index : {0, 3}) {
+            GridColumn column = columns->columns().at(index);
+            column.font.setBold(true);
+            columns->setColumn(index, column);
+        }
     } else if (change == u"alignment") {
         m_grid->setAlignment(0, Qt::AlignHCenter);
         m_grid->setAlignment(3, Qt::AlignRight);
