@@ -12,9 +12,60 @@
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
+#include <functional>
 #include <utility>
 
 namespace {
+
+// Text drawn once into a transparent image of the area it is drawn over, kept and drawn again
+// from there: the same pixels as drawing it afresh wherever each pixel of the text is either
+// left alone or set to the pen's colour, as a bitmap face draws. Null when the text mixes its
+// colour with what is under it (an outline face's smoothed edges), which only drawing afresh
+// can reproduce.
+QImage wholePixelText(QSize size, const std::function<void(QPainter &)> &draw)
+{
+    QImage pixels(size, QImage::Format_ARGB32_Premultiplied);
+    if (pixels.isNull())
+        return {};
+    pixels.fill(Qt::transparent);
+    QPainter painter(&pixels);
+    draw(painter);
+    painter.end();
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            const int alpha = qAlpha(line[x]);
+            if (alpha != 0 && alpha != 255)
+                return {};
+        }
+    }
+    return pixels;
+}
+
+// Whether kept pixels can be drawn with this painter: one of them to a device pixel.
+bool drawsKeptPixels(const QPainter &painter)
+{
+    return painter.device()->devicePixelRatio() == 1
+        && painter.worldTransform().type() <= QTransform::TxTranslate;
+}
+
+// What a title's drawing depends on.
+struct TitleKey
+{
+    QString text;
+    QFont font;
+    QSize size;
+    int alignment = 0;
+    QRgb colour = 0;
+
+    bool operator==(const TitleKey &other) const = default;
+};
+
+size_t qHash(const TitleKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.font, key.size.width(), key.size.height(), key.alignment,
+                      key.colour);
+}
 
 // The title row or the indicator column: every section a fixed cell, the space past the last
 // one in the cells' colour.
@@ -61,13 +112,32 @@ protected:
         if (orientation() == Qt::Vertical) {
             paintIndicator(*painter, rect, m_grid->indicator(logicalIndex));
         } else if (const QAbstractItemModel *source = model()) {
-            painter->setPen(m_grid->palette().color(QPalette::WindowText));
-            const int alignment
-                = source->headerData(logicalIndex, Qt::Horizontal, Qt::TextAlignmentRole).toInt();
-            painter->setClipRect(rect.adjusted(1, 1, -1, -1));
-            drawText(*painter, rect.adjusted(2, 0, -2, 0), alignment,
-                     source->headerData(logicalIndex, Qt::Horizontal).toString(),
-                     source->headerData(logicalIndex, Qt::Horizontal, Qt::FontRole).value<QFont>());
+            const QColor colour = m_grid->palette().color(QPalette::WindowText);
+            const TitleKey key{
+                source->headerData(logicalIndex, Qt::Horizontal).toString(),
+                source->headerData(logicalIndex, Qt::Horizontal, Qt::FontRole).value<QFont>(),
+                rect.size(),
+                source->headerData(logicalIndex, Qt::Horizontal, Qt::TextAlignmentRole).toInt(),
+                colour.rgba()};
+            const auto draw = [&key, &colour](QPainter &on, const QRect &cell) {
+                on.setPen(colour);
+                on.setClipRect(cell.adjusted(1, 1, -1, -1));
+                drawText(on, cell.adjusted(2, 0, -2, 0), key.alignment, key.text, key.font);
+            };
+            // A title in a bitmap face is kept as its pixels: the row is drawn again at every
+            // step of a slide.
+            auto kept = m_titles.constFind(key);
+            if (kept == m_titles.cend()) {
+                if (m_titles.size() >= 256)
+                    m_titles.clear();
+                const QRect at(QPoint(0, 0), rect.size());
+                kept = m_titles.insert(
+                    key, wholePixelText(rect.size(), [&](QPainter &on) { draw(on, at); }));
+            }
+            if (!kept->isNull() && drawsKeptPixels(*painter))
+                painter->drawImage(rect.topLeft(), *kept);
+            else
+                draw(*painter, rect);
         }
         painter->restore();
     }
@@ -84,6 +154,7 @@ private:
     }
 
     DBGrid *m_grid;
+    mutable QHash<TitleKey, QImage> m_titles;
 };
 
 } // namespace
@@ -206,6 +277,8 @@ struct GridCellPainter::KeptText
     std::shared_ptr<const QTextLayout> layout;
     QPointF position;
     QImage strikes;
+    // Neither: the style's drawing is the only one that gives the cell's pixels.
+    bool byStyle = false;
 };
 
 struct GridCellPainter::Cache
@@ -258,9 +331,8 @@ void GridCellPainter::paint(QPainter *painter, const QStyleOptionViewItem &optio
         found = m_cache->texts.insert(key, std::move(laid));
     }
     // Pixels kept at one device pixel each are drawn only where a pixel is a device pixel.
-    if (found != m_cache->texts.cend() && !found->strikes.isNull()
-        && (painter->device()->devicePixelRatio() != 1
-            || painter->worldTransform().type() > QTransform::TxTranslate)) {
+    if (found != m_cache->texts.cend()
+        && (found->byStyle || (!found->strikes.isNull() && !drawsKeptPixels(*painter)))) {
         paintByStyle(painter, option, index);
         return;
     }
@@ -320,14 +392,13 @@ GridCellPainter::KeptText GridCellPainter::layOut(const QStyleOptionViewItem &ce
 GridCellPainter::KeptText GridCellPainter::strikeFakeBold(const QStyleOptionViewItem &cell,
                                                           const QColor &colour) const
 {
-    QImage strikes(cell.rect.size(), QImage::Format_ARGB32_Premultiplied);
-    strikes.fill(Qt::transparent);
-    QPainter painter(&strikes);
-    painter.translate(-cell.rect.topLeft());
-    painter.setPen(colour);
-    drawFakeBoldText(painter, cell);
-    painter.end();
-    return {{}, {}, std::move(strikes)};
+    QImage strikes = wholePixelText(cell.rect.size(), [&](QPainter &painter) {
+        painter.translate(-cell.rect.topLeft());
+        painter.setPen(colour);
+        drawFakeBoldText(painter, cell);
+    });
+    const bool byStyle = strikes.isNull();
+    return {{}, {}, std::move(strikes), byStyle};
 }
 
 // The text of the cell in a bold the face lacks, where the style would have put it; the cell's

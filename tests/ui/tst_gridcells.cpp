@@ -4,11 +4,13 @@
 #include "shell/fonts.h"
 #include "support/testdatabase.h"
 #include "ui/dbgrid.h"
+#include "ui/fonttext.h"
 #include "ui/gridpainting.h"
 
 #include <QDir>
 #include <QFontInfo>
 #include <QHeaderView>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -60,7 +62,7 @@ const char *const listSql
 
 // The grid's cells drawn from kept texts: pixel for pixel what the style draws, in every font,
 // width and alignment, beside the current and the selected cell, and again after the texts,
-// the widths or the fonts change.
+// the widths or the fonts change; the titles likewise against their drawing afresh.
 class TestGridCells final : public QObject
 {
     Q_OBJECT
@@ -150,8 +152,47 @@ void TestGridCells::makeGrid(const QFont &font, int width, Qt::Alignment alignme
     m_grid->selectionModel()->select(m_grid->model()->index(5, 3), QItemSelectionModel::Select);
 }
 
+// The title row as it is drawn afresh: each title a fixed cell with its text struck into it.
+QImage titlesDrawnAfresh(DBGrid *grid)
+{
+    QHeaderView *titles = grid->horizontalHeader();
+    QImage image(titles->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), grid->options().color);
+    for (int column = 0; column < grid->columnCount(); ++column) {
+        const QRect rect(titles->sectionViewportPosition(column), 0, titles->sectionSize(column),
+                         image.height());
+        painter.save();
+        paintFixedCell(painter, rect, grid->options().fixedColor);
+        painter.setPen(grid->palette().color(QPalette::WindowText));
+        painter.setClipRect(rect.adjusted(1, 1, -1, -1));
+        drawText(painter, rect.adjusted(2, 0, -2, 0),
+                 int(grid->column(column).titleAlignment | Qt::AlignVCenter),
+                 grid->column(column).title, grid->column(column).titleFont);
+        painter.restore();
+    }
+    return image;
+}
+
 void TestGridCells::compareWithStyle(const char *step)
 {
+    // The titles, kept or not, look as drawn afresh.
+    QWidget *titles = m_grid->horizontalHeader()->viewport();
+    titles->grab();
+    const QImage keptTitles
+        = titles->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage freshTitles = titlesDrawnAfresh(m_grid);
+    QCOMPARE(keptTitles.size(), freshTitles.size());
+    for (int y = 0; y < freshTitles.height(); ++y)
+        for (int x = 0; x < freshTitles.width(); ++x)
+            if (keptTitles.pixel(x, y) != freshTitles.pixel(x, y))
+                QFAIL(qPrintable(u"%1: title pixel %2, %3 is %4, drawn afresh %5"_s
+                                     .arg(QString::fromLatin1(step))
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(QColor(keptTitles.pixel(x, y)).name(),
+                                          QColor(freshTitles.pixel(x, y)).name())));
+
     auto *own = dynamic_cast<GridCellPainter *>(m_grid->itemDelegate());
     QVERIFY(own);
     QWidget *viewport = m_grid->viewport();
