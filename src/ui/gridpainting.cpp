@@ -279,6 +279,9 @@ struct GridCellPainter::KeptText
     QImage strikes;
     // Neither: the style's drawing is the only one that gives the cell's pixels.
     bool byStyle = false;
+    // Whether any pixel of the laid-out text falls outside the cell, which the cell's clip
+    // then cuts off.
+    bool leavesCell = true;
 };
 
 struct GridCellPainter::Cache
@@ -351,11 +354,40 @@ void GridCellPainter::paint(QPainter *painter, const QStyleOptionViewItem &optio
         return;
     }
     painter->save();
-    painter->setClipRect(cell.rect);
+    if (found->leavesCell)
+        painter->setClipRect(cell.rect);
     painter->setPen(colour);
     found->layout->draw(painter, QPointF(cell.rect.topLeft()) + found->position);
     painter->restore();
 }
+
+namespace {
+
+// Whether the text, drawn at `position` over a cell of `size`, sets any pixel outside it: drawn
+// into an image with a margin of a line's height all round, the margin has to stay clear.
+bool leavesCell(const QTextLayout &layout, QPointF position, QSize size, const QFont &font)
+{
+    const int margin = QFontMetrics(font).height() + 2;
+    QImage probe(size + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32_Premultiplied);
+    if (probe.isNull())
+        return true;
+    probe.fill(Qt::transparent);
+    QPainter painter(&probe);
+    painter.setPen(Qt::black);
+    layout.draw(&painter, position + QPointF(margin, margin));
+    painter.end();
+    const QRect inside(QPoint(margin, margin), size);
+    for (int y = 0; y < probe.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(probe.constScanLine(y));
+        for (int x = 0; x < probe.width(); ++x) {
+            if (qAlpha(line[x]) != 0 && !inside.contains(x, y))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 // Laid out as the style does: the text area less the focus frame's margin, the text on one line
 // of that width, elided when wider, centred up and down as the alignment says.
@@ -384,7 +416,9 @@ GridCellPainter::KeptText GridCellPainter::layOut(const QStyleOptionViewItem &ce
         layout->setTextOption(textOption);
         layOutLine(*layout, textRect.width());
     }
-    return {std::move(layout), QPointF(textRect.x(), top) - QPointF(cell.rect.topLeft()), {}};
+    const QPointF position = QPointF(textRect.x(), top) - QPointF(cell.rect.topLeft());
+    const bool outside = leavesCell(*layout, position, cell.rect.size(), cell.font);
+    return {std::move(layout), position, {}, false, outside};
 }
 
 // The text of a cell in a bold the face lacks, struck as paintByStyle strikes it, kept as the
@@ -398,7 +432,7 @@ GridCellPainter::KeptText GridCellPainter::strikeFakeBold(const QStyleOptionView
         drawFakeBoldText(painter, cell);
     });
     const bool byStyle = strikes.isNull();
-    return {{}, {}, std::move(strikes), byStyle};
+    return {{}, {}, std::move(strikes), byStyle, true};
 }
 
 // The text of the cell in a bold the face lacks, where the style would have put it; the cell's
