@@ -19,10 +19,17 @@ namespace {
 
 // Text drawn once into a transparent image of the area it is drawn over, kept and drawn again
 // from there: the same pixels as drawing it afresh wherever each pixel of the text is either
-// left alone or set to the pen's colour, as a bitmap face draws. Null when the text mixes its
-// colour with what is under it (an outline face's smoothed edges), which only drawing afresh
-// can reproduce.
-QImage wholePixelText(QSize size, const std::function<void(QPainter &)> &draw)
+// left alone or set to the pen's colour, as a bitmap face draws. Only the pixels the text sets
+// are kept, in an image that goes at `offset` in the area (one clear pixel for a text that sets
+// none). Null when the text mixes its colour with what is under it (an outline face's smoothed
+// edges), which only drawing afresh can reproduce.
+struct KeptPixels
+{
+    QImage image;
+    QPoint offset;
+};
+
+KeptPixels wholePixelText(QSize size, const std::function<void(QPainter &)> &draw)
 {
     QImage pixels(size, QImage::Format_ARGB32_Premultiplied);
     if (pixels.isNull())
@@ -31,15 +38,20 @@ QImage wholePixelText(QSize size, const std::function<void(QPainter &)> &draw)
     QPainter painter(&pixels);
     draw(painter);
     painter.end();
+    QRect set;
     for (int y = 0; y < pixels.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
         for (int x = 0; x < pixels.width(); ++x) {
             const int alpha = qAlpha(line[x]);
             if (alpha != 0 && alpha != 255)
                 return {};
+            if (alpha != 0)
+                set |= QRect(x, y, 1, 1);
         }
     }
-    return pixels;
+    if (set.isEmpty())
+        set = QRect(0, 0, 1, 1);
+    return {pixels.copy(set), set.topLeft()};
 }
 
 // Whether kept pixels can be drawn with this painter: one of them to a device pixel.
@@ -134,8 +146,8 @@ protected:
                 kept = m_titles.insert(
                     key, wholePixelText(rect.size(), [&](QPainter &on) { draw(on, at); }));
             }
-            if (!kept->isNull() && drawsKeptPixels(*painter))
-                painter->drawImage(rect.topLeft(), *kept);
+            if (!kept->image.isNull() && drawsKeptPixels(*painter))
+                painter->drawImage(rect.topLeft() + kept->offset, kept->image);
             else
                 draw(*painter, rect);
         }
@@ -154,7 +166,7 @@ private:
     }
 
     DBGrid *m_grid;
-    mutable QHash<TitleKey, QImage> m_titles;
+    mutable QHash<TitleKey, KeptPixels> m_titles;
 };
 
 } // namespace
@@ -270,8 +282,8 @@ bool drawsFromKeptText(const QStyleOptionViewItem &cell)
 } // namespace
 
 // A cell's text laid out as the style lays it out, placed relative to the cell's top left; or,
-// in a bold the face lacks, the pixels of its two strikes over the cell, transparent elsewhere:
-// a bitmap face draws whole pixels in the text's colour and leaves every other one as it was.
+// in a bold the face lacks, the pixels its two strikes set, placed likewise: a bitmap face draws
+// whole pixels in the text's colour and leaves every other one as it was.
 struct GridCellPainter::KeptText
 {
     std::shared_ptr<const QTextLayout> layout;
@@ -287,7 +299,7 @@ struct GridCellPainter::KeptText
 struct GridCellPainter::Cache
 {
     // Enough for every cell of several screens; past it the kept texts start again.
-    static constexpr qsizetype limit = 4096;
+    static constexpr qsizetype limit = 2048;
     QHash<TextKey, KeptText> texts;
 };
 
@@ -350,7 +362,7 @@ void GridCellPainter::paint(QPainter *painter, const QStyleOptionViewItem &optio
     if (cell.text.isEmpty())
         return;
     if (!found->strikes.isNull()) {
-        painter->drawImage(cell.rect.topLeft(), found->strikes);
+        painter->drawImage(cell.rect.topLeft() + found->position.toPoint(), found->strikes);
         return;
     }
     painter->save();
@@ -426,13 +438,13 @@ GridCellPainter::KeptText GridCellPainter::layOut(const QStyleOptionViewItem &ce
 GridCellPainter::KeptText GridCellPainter::strikeFakeBold(const QStyleOptionViewItem &cell,
                                                           const QColor &colour) const
 {
-    QImage strikes = wholePixelText(cell.rect.size(), [&](QPainter &painter) {
+    KeptPixels strikes = wholePixelText(cell.rect.size(), [&](QPainter &painter) {
         painter.translate(-cell.rect.topLeft());
         painter.setPen(colour);
         drawFakeBoldText(painter, cell);
     });
-    const bool byStyle = strikes.isNull();
-    return {{}, {}, std::move(strikes), byStyle, true};
+    const bool byStyle = strikes.image.isNull();
+    return {{}, QPointF(strikes.offset), std::move(strikes.image), byStyle, true};
 }
 
 // The text of the cell in a bold the face lacks, where the style would have put it; the cell's
