@@ -717,13 +717,17 @@ QList<Figure> benchSnapshot(const QString &workDir)
 }
 #endif
 
-QList<Figure> benchGrid(const QString &workDir)
+QList<Figure> benchGrid(const QString &workDir, bool slideOnly)
 {
 #ifdef G305_BENCH_GRID
     for (int rows : {25, 10000, 100000, 1000000}) {
         const Status made = GridDatabase::create(gridFile(workDir, rows), rows);
         if (!made)
             return {{u"Long lists in a grid"_s, made.errorMessage(), {}, {}, {}}};
+    }
+    if (slideOnly) {
+        note(u"grid scale …"_s);
+        return benchGridScale(workDir);
     }
     const QString file = gridFile(workDir, GridDatabase::bigRows);
     QList<qint64> grid;
@@ -762,6 +766,7 @@ QList<Figure> benchGrid(const QString &workDir)
     return figures;
 #else
     Q_UNUSED(workDir)
+    Q_UNUSED(slideOnly)
     return {{u"Long lists in a grid"_s, u"not available: no data grid yet"_s, {}, {}, {}}};
 #endif
 }
@@ -783,8 +788,15 @@ void printFigures(const QList<Figure> &figures)
     }
 }
 
-int runAll(int argc, char *argv[])
+// The groups of figures, by the names bench/run takes to run only some of them; "slide" is the
+// part of "grid" that slides and pages through the grids of 25 to 1 000 000 rows.
+const QStringList groupNames
+    = {u"startup"_s, u"pictures"_s, u"memory"_s, u"grid"_s, u"slide"_s, u"animation"_s};
+
+int runAll(int argc, char *argv[], const QStringList &groups)
 {
+    const auto wanted
+        = [&groups](const QString &group) { return groups.isEmpty() || groups.contains(group); };
     QTemporaryDir workDir;
     // The program reads its settings from the user's configuration folder and its database from
     // the current one: both point at the run's own folder, with a small database of the four
@@ -801,16 +813,26 @@ int runAll(int argc, char *argv[])
     installFontSubstitutes();
 
     QList<Figure> figures;
-    note(u"start-up …"_s);
-    figures += benchStartup(workDir.path(), 7);
-    figures += benchWindows(workDir.path());
-    note(u"pictures …"_s);
-    figures += benchPictures(7);
-    note(u"memory …"_s);
-    figures += benchMemory(workDir.path());
-    note(u"grid …"_s);
-    figures += benchGrid(workDir.path());
-    {
+    if (wanted(u"startup"_s)) {
+        note(u"start-up …"_s);
+        figures += benchStartup(workDir.path(), 7);
+        figures += benchWindows(workDir.path());
+    }
+    if (wanted(u"pictures"_s)) {
+        note(u"pictures …"_s);
+        figures += benchPictures(7);
+    }
+    if (wanted(u"memory"_s)) {
+        note(u"memory …"_s);
+        figures += benchMemory(workDir.path());
+    }
+    if (wanted(u"grid"_s)) {
+        note(u"grid …"_s);
+        figures += benchGrid(workDir.path(), false);
+    } else if (wanted(u"slide"_s)) {
+        figures += benchGrid(workDir.path(), true);
+    }
+    if (wanted(u"animation"_s)) {
         WindowSet windows;
         windows.create();
         windows.mainWindow()->Show();
@@ -843,9 +865,17 @@ int main(int argc, char *argv[])
     if (mode == u"grid" || mode == u"gridscale" || mode == u"gridref" || mode == u"snapshot")
         return childGrid(argc, argv);
 #endif
-    if (!mode.isEmpty()) {
-        note(u"usage: g305_bench   (every benchmark; the other modes are for its own children)"_s);
+    // "--only GROUP …" runs the groups named; the other modes are for the program's children.
+    QStringList groups;
+    for (int i = 2; i < argc; ++i)
+        groups << QString::fromLocal8Bit(argv[i]);
+    bool usage = !mode.isEmpty() && (mode != u"--only" || groups.isEmpty());
+    for (const QString &group : std::as_const(groups))
+        usage = usage || !groupNames.contains(group);
+    if (usage) {
+        note(u"usage: g305_bench [--only %1 …]   (every benchmark, or only the groups named)"_s
+                 .arg(groupNames.join(u" | "_s)));
         return 2;
     }
-    return runAll(argc, argv);
+    return runAll(1, argv, groups);
 }

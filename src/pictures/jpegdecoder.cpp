@@ -66,6 +66,7 @@ struct DecodeRequest
     unsigned char *pixels = nullptr;
     std::ptrdiff_t bytesPerLine = 0;
     JpegDecoder::RowSink sink = nullptr;
+    JpegDecoder::NextRow nextRow = nullptr;
     void *sinkContext = nullptr;
     unsigned char *rowBuffer = nullptr;
     // Filled in from the frame header; on a full decode, checked against the output first.
@@ -112,6 +113,16 @@ bool runLibjpeg(DecodeRequest *request, ErrorTrap *trap, jpeg_decompress_struct 
     }
     while (cinfo.output_scanline < cinfo.output_height) {
         const JDIMENSION y = cinfo.output_scanline;
+        if (request->nextRow) {
+            // Passed-over rows are still decoded, so damage anywhere fails as it does in a
+            // whole decode. Never up to the last row: a skip to the end would stop reading the
+            // stream there, and a damaged end would pass unnoticed.
+            const int next = request->nextRow(request->sinkContext);
+            if (next > int(y) && JDIMENSION(next) < cinfo.output_height) {
+                jpeg_skip_scanlines(&cinfo, JDIMENSION(next) - y);
+                continue;
+            }
+        }
         JSAMPROW row = request->pixels ? request->pixels + std::ptrdiff_t(y) * request->bytesPerLine
                                        : request->rowBuffer;
         jpeg_read_scanlines(&cinfo, &row, 1);
@@ -185,11 +196,12 @@ Result<QImage> JpegDecoder::decode() const
     return raster;
 }
 
-Status JpegDecoder::decodeRows(RowSink sink, void *context) const
+Status JpegDecoder::decodeRows(RowSink sink, void *context, NextRow nextRow) const
 {
     std::vector<unsigned char> rowBuffer(std::size_t(m_size.width()) * 3);
     DecodeRequest request = requestFor(m_stream, m_size);
     request.sink = sink;
+    request.nextRow = nextRow;
     request.sinkContext = context;
     request.rowBuffer = rowBuffer.data();
     ErrorTrap trap;

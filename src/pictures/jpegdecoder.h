@@ -29,10 +29,17 @@ public:
     // libjpeg's error handler jumps back to.
     using RowSink = void (*)(void *context, int y, const unsigned char *row);
 
+    // The row the sink takes next (never one before the last it was given), asked before each
+    // row: the rows before it are decoded but passed over, their colours never worked out, and
+    // are not handed on. At or past the frame's height the sink takes no more rows, and the
+    // rest are decoded and handed on as without it.
+    using NextRow = int (*)(void *context);
+
     // The same complete decode, handing each row to `sink` instead of keeping it, so the full
-    // raster never exists. Fails where decode() fails; rows handed on before a failure are the
-    // caller's to throw away.
-    Status decodeRows(RowSink sink, void *context) const;
+    // raster never exists; with `nextRow`, only the rows it asks for. Every row of the stream is
+    // decoded either way, so it fails where decode() fails; rows handed on before a failure are
+    // the caller's to throw away.
+    Status decodeRows(RowSink sink, void *context, NextRow nextRow = nullptr) const;
 
 private:
     JpegDecoder(QByteArray stream, QSize size) : m_stream(std::move(stream)), m_size(size) { }

@@ -13,6 +13,11 @@ void sampleRow(void *context, int y, const unsigned char *row)
     static_cast<RowSampler *>(context)->addRow(y, row);
 }
 
+int nextSampledRow(void *context)
+{
+    return static_cast<const RowSampler *>(context)->nextSourceRow();
+}
+
 } // namespace
 
 Result<RenderedPicture> renderPicture(const JpegDecoder &decoder, QSize control,
@@ -33,7 +38,8 @@ Result<RenderedPicture> renderPicture(const JpegDecoder &decoder, QSize control,
     // Decoded in full even when nothing of it will show: the picture is decoded completely at
     // its first paint whatever its placement, and a damaged stream fails the same way. What was
     // sampled before a failure is dropped with the sampler, so nothing of it is ever drawn.
-    const Status decoded = decoder.decodeRows(sampleRow, &sampler);
+    // Rows no target row takes are decoded but never turned into colours.
+    const Status decoded = decoder.decodeRows(sampleRow, &sampler, nextSampledRow);
     if (!decoded)
         return decoded.error();
     if (!visible.isEmpty()) {

@@ -59,6 +59,13 @@ void RowSampler::addRow(int y, const uchar *row)
     }
 }
 
+int RowSampler::nextSourceRow() const
+{
+    if (m_sampled.isNull() || isComplete())
+        return m_source.height();
+    return nearestSource(m_part.top() + m_nextRow, m_source.height(), m_target.height());
+}
+
 QImage sampleNearest(const QImage &source, QSize target)
 {
     return sampleNearest(source, target, QRect(QPoint(0, 0), target));

@@ -38,6 +38,9 @@ public:
     void addRow(int y, const uchar *row);
     // Whether every target row has had its source row.
     bool isComplete() const { return m_nextRow >= m_part.height(); }
+    // The source row the next target row takes: rows before it are not needed. The source's
+    // height once nothing more is (complete, or nothing to make).
+    int nextSourceRow() const;
     // The sampled part; the sampler is left empty.
     QImage takeImage() { return std::move(m_sampled); }
 

@@ -4,6 +4,7 @@
 #include "ui/dbgrid.h"
 
 #include <QStyledItemDelegate>
+#include <memory>
 
 class QHeaderView;
 class QPainter;
@@ -23,11 +24,34 @@ QHeaderView *makeGridHeader(Qt::Orientation orientation, DBGrid *grid);
 
 // Draws the cells; a bold the font's face lacks is drawn by the program's own text drawing, as
 // every other text of the program is. The grid's editing delegate derives from it.
+//
+// A cell of plain one-line text is drawn from a laid-out text kept from the last time the same
+// text was drawn in the same font, size and alignment, with the pixels the style's own drawing
+// gives: a grid redrawn at every step of a slide lays its texts out once. Any other cell (the
+// current or selected one, one being edited, text of several lines, a style other than the one
+// the kept drawing follows) is drawn by the style as it stands.
 class GridCellPainter : public QStyledItemDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit GridCellPainter(QObject *parent = nullptr);
+    ~GridCellPainter() override;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
+
+    // The style's own drawing of the cell, which the kept texts match.
+    void paintByStyle(QPainter *painter, const QStyleOptionViewItem &option,
+                      const QModelIndex &index) const;
+
+    // How many laid-out texts are kept at present.
+    int keptTexts() const;
+
+private:
+    struct KeptText;
+    struct Cache;
+    KeptText layOut(const QStyleOptionViewItem &cell) const;
+    KeptText strikeFakeBold(const QStyleOptionViewItem &cell, const QColor &colour) const;
+    void drawFakeBoldText(QPainter &painter, const QStyleOptionViewItem &cell) const;
+
+    std::unique_ptr<Cache> m_cache;
 };

@@ -28,6 +28,10 @@ private Q_SLOTS:
     void rowsComeInOrderAsDecoded();
     void damagedStreamsFailRowByRow_data();
     void damagedStreamsFailRowByRow();
+    void rowsPassedOverLeaveTheOthersAsDecoded_data();
+    void rowsPassedOverLeaveTheOthersAsDecoded();
+    void damagedStreamsFailWithRowsPassedOver_data();
+    void damagedStreamsFailWithRowsPassedOver();
     void renderSamplesTheDecodedRows_data();
     void renderSamplesTheDecodedRows();
     void flippedBytesNeverCrash();
@@ -196,6 +200,41 @@ struct CollectedRows
     QImage rows;
 };
 
+// The rows a sink asks for: every `step`-th from `first` on, up to `last` (inclusive; −1 for
+// the frame's last row).
+struct WantedRows
+{
+    CollectedRows collected;
+    int first = 0;
+    int step = 1;
+    int last = -1;
+    int height = 0;
+
+    int lastWanted() const { return last < 0 ? height - 1 : last; }
+    // The first wanted row at or after y, the height when there is none.
+    int wantedFrom(int y) const
+    {
+        if (y < first)
+            return first;
+        const int next = first + (y - first + step - 1) / step * step;
+        return next <= lastWanted() ? next : height;
+    }
+};
+
+int nextWanted(void *context)
+{
+    const auto *wanted = static_cast<const WantedRows *>(context);
+    const int after = wanted->collected.order.isEmpty() ? 0 : wanted->collected.order.last() + 1;
+    return wanted->wantedFrom(after);
+}
+
+void collectRow(void *context, int y, const unsigned char *row);
+
+void collectWantedRow(void *context, int y, const unsigned char *row)
+{
+    collectRow(&static_cast<WantedRows *>(context)->collected, y, row);
+}
+
 void collectRow(void *context, int y, const unsigned char *row)
 {
     auto *collected = static_cast<CollectedRows *>(context);
@@ -262,6 +301,102 @@ void TestJpegDecoder::damagedStreamsFailRowByRow()
         = renderPicture(*decoder, QSize(50, 40), PlacementOptions{true, false, false});
     QVERIFY(!rendered.ok());
     QCOMPARE(rendered.errorMessage(), decoded.errorMessage());
+}
+
+void TestJpegDecoder::rowsPassedOverLeaveTheOthersAsDecoded_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("hSampling");
+    QTest::addColumn<int>("vSampling");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("last");
+
+    // Rows inside a band of rows decoded together, whole bands (16 rows at 4:2:0, 8 otherwise)
+    // and the rows beside the band edges whose colours come from the band before.
+    QTest::newRow("4:2:0, every third") << QSize(97, 131) << 2 << 2 << 0 << 3 << -1;
+    QTest::newRow("4:2:0, every 40th, whole bands passed over")
+        << QSize(64, 300) << 2 << 2 << 5 << 40 << -1;
+    QTest::newRow("4:2:0, from the middle of a band") << QSize(50, 120) << 2 << 2 << 37 << 1 << -1;
+    QTest::newRow("4:2:0, first of a band after a band")
+        << QSize(50, 120) << 2 << 2 << 32 << 16 << -1;
+    QTest::newRow("4:2:0, last of a band") << QSize(50, 120) << 2 << 2 << 15 << 16 << -1;
+    QTest::newRow("4:2:0, top half only") << QSize(80, 200) << 2 << 2 << 0 << 2 << 99;
+    QTest::newRow("4:2:2, every 9th") << QSize(64, 150) << 2 << 1 << 4 << 9 << -1;
+    QTest::newRow("4:4:4, every 11th") << QSize(50, 170) << 1 << 1 << 10 << 11 << -1;
+    QTest::newRow("only the last row") << QSize(40, 90) << 2 << 2 << 89 << 1 << -1;
+}
+
+// Rows a sink does not ask for are passed over; every row it does ask for is the whole decode's.
+void TestJpegDecoder::rowsPassedOverLeaveTheOthersAsDecoded()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, hSampling);
+    QFETCH(int, vSampling);
+    QFETCH(int, first);
+    QFETCH(int, step);
+    QFETCH(int, last);
+
+    const QByteArray stream
+        = encode(testPattern(size.width(), size.height()), 85, hSampling, vSampling, 3);
+    const Result<JpegDecoder> decoder = JpegDecoder::open(stream);
+    QVERIFY(decoder.ok());
+    WantedRows wanted;
+    wanted.first = first;
+    wanted.step = step;
+    wanted.last = last;
+    wanted.height = size.height();
+    wanted.collected.width = size.width();
+    wanted.collected.rows = QImage(size, QImage::Format_RGB888);
+    wanted.collected.rows.fill(Qt::black);
+    const Status decoded = decoder->decodeRows(collectWantedRow, &wanted, nextWanted);
+    QVERIFY2(decoded.ok(), qPrintable(decoded.ok() ? QString() : decoded.errorMessage()));
+
+    // Every row asked for, in order; past the last one asked for, the rest as without asking.
+    QList<int> expectedOrder;
+    for (int y = first; y <= wanted.lastWanted(); y += step)
+        expectedOrder.append(y);
+    for (int y = expectedOrder.last() + 1; y < size.height(); ++y)
+        expectedOrder.append(y);
+    QCOMPARE(wanted.collected.order, expectedOrder);
+    const QImage whole = plainDecode(stream);
+    for (int y : std::as_const(expectedOrder)) {
+        if (std::memcmp(wanted.collected.rows.constScanLine(y), whole.constScanLine(y),
+                        std::size_t(size.width()) * 3)
+            != 0)
+            QFAIL(qPrintable(u"row %1 differs from the whole decode's"_s.arg(y)));
+    }
+}
+
+void TestJpegDecoder::damagedStreamsFailWithRowsPassedOver_data()
+{
+    damagedStreamsFail_data();
+}
+
+// Passing rows over spares none of the stream: damage anywhere fails as in a whole decode, even
+// where every row after the first is passed over.
+void TestJpegDecoder::damagedStreamsFailWithRowsPassedOver()
+{
+    QFETCH(QByteArray, stream);
+    QFETCH(bool, opens);
+
+    const Result<JpegDecoder> decoder = JpegDecoder::open(stream);
+    if (!opens)
+        QSKIP("fails before any row is decoded");
+    QVERIFY(decoder.ok());
+    const int height = decoder->size().height();
+    // Every other row; the first and the last only; the first only, and then no more.
+    const QList<std::pair<int, int>> asked = {{2, -1}, {std::max(1, height - 1), -1}, {1, 0}};
+    for (const auto &[step, last] : asked) {
+        WantedRows wanted;
+        wanted.step = step;
+        wanted.last = last;
+        wanted.height = height;
+        wanted.collected.width = decoder->size().width();
+        const Status decoded = decoder->decodeRows(collectWantedRow, &wanted, nextWanted);
+        QVERIFY(!decoded.ok());
+        QCOMPARE(decoded.errorMessage(), decoder->decode().errorMessage());
+    }
 }
 
 void TestJpegDecoder::renderSamplesTheDecodedRows_data()
