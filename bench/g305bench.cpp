@@ -873,8 +873,8 @@ int main(int argc, char *argv[])
     for (const QString &group : std::as_const(groups))
         usage = usage || !groupNames.contains(group);
     if (usage) {
-        note(u"usage: g305_bench [--only %1 …]   (every benchmark, or only the groups named)"_s
-                 .arg(groupNames.join(u" | "_s)));
+        note(u"usage: g305_bench [--only %1 …]   (every benchmark, or only the groups named)"_s.arg(
+            groupNames.join(u" | "_s)));
         return 2;
     }
     return runAll(1, argv, groups);

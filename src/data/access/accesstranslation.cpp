@@ -555,6 +555,9 @@ private:
     std::optional<QString> build(const QList<Item> &items, int level);
     QString plainText(const QList<Item> &items) const;
     QString renderGroup(const Node &group, Clause clause);
+    // A call's arguments in their parentheses; an argument that is a comparison hands the
+    // function -1 or 0, as True and False are in Access.
+    QString renderArguments(const Node &group, Clause clause);
     void setError(const QString &message)
     {
         if (m_error.isEmpty())
@@ -728,6 +731,33 @@ QString Translator::exactCount(const QString &qualifier, const QString &column) 
                sqlString(owner->exact->columns.value(folded)), owner->written, owner->exact->rowid);
 }
 
+QString Translator::renderArguments(const Node &group, Clause clause)
+{
+    if (startsQuery(group.children))
+        return renderGroup(group, clause);
+    QList<QList<Node>> arguments(1);
+    for (const Node &child : group.children) {
+        if (child.kind == TokenKind::Operator && child.text == u","_s)
+            arguments.append(QList<Node>());
+        else
+            arguments.last().append(child);
+    }
+    QStringList rendered;
+    for (const QList<Node> &argument : std::as_const(arguments)) {
+        const QList<Item> list = items(argument, clause);
+        QString text = renderItems(list, clause);
+        if (yieldsTruth(list)) {
+            qsizetype lead = 0;
+            while (lead < text.size() && text.at(lead).isSpace())
+                ++lead;
+            text = text.left(lead) + u"-("_s + text.mid(lead) + u')';
+        }
+        rendered.append(text);
+    }
+    m_lastGroupTruth = false;
+    return u'(' + rendered.join(u',') + group.closingSpace + u')';
+}
+
 QString Translator::renderGroup(const Node &group, Clause clause)
 {
     QString inner;
@@ -786,7 +816,7 @@ QList<Item> Translator::items(const QList<Node> &nodes, Clause clause)
                 ? Clause::Where
                 : (clause == Clause::From ? Clause::Other : clause);
             item.holdsCurrency = mentionsCurrency(nodes.at(i + 1).children);
-            item.text = name + renderGroup(nodes.at(++i), arguments);
+            item.text = name + renderArguments(nodes.at(++i), arguments);
         } else if (node.kind == TokenKind::Word
                    && (upper == u"TRUE"_s || upper == u"FALSE"_s || upper == u"YES"_s
                        || upper == u"NO"_s || upper == u"OFF"_s

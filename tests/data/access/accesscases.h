@@ -461,6 +461,11 @@ inline void addAnswerRows()
         << u"0|1|1"_s;
     QTest::newRow("Currency compared with a Double")
         << u"SELECT Count(*) FROM Копейки WHERE Сумма * 3 = Доля * 3"_s << u"0"_s;
+    // A comparison handed to a function is True or False there too: -1 or 0.
+    QTest::newRow("Sum of a comparison counts True as -1")
+        << u"SELECT Sum(Пол = 'ж'), Sum(Пол = 'м'), Abs(1 = 1), IIf(1 = 2, 'да', 'нет') "
+           "FROM [305]"_s
+        << u"-8|-6|1|нет"_s;
     QTest::newRow("Currency sum per group")
         << u"SELECT Код Mod 2, Sum(Сумма) FROM Стипендии GROUP BY Код Mod 2 ORDER BY 1"_s
         << u"0|0.1999;1|3586.4178"_s;
