@@ -2,6 +2,7 @@
 #include "data/groupdatabase.h"
 
 #include "data/dataset.h"
+#include "data/pgconnection.h"
 
 #include <QSettings>
 #include <QStandardPaths>
@@ -92,6 +93,8 @@ QueryDataset *createQueryDataset(QObject *parent)
 void openListDatasets(const QList<TableDataset *> &datasets,
                       const std::function<void(const Error &)> &report)
 {
+    // A server that cannot be reached is waited for once, not once a list.
+    const ConnectionRound round;
     for (TableDataset *dataset : datasets) {
         if (Status opened = dataset->open(); !opened)
             report(opened.error());

@@ -58,6 +58,7 @@ QueryDataset *createQueryDataset(QObject *parent);
 
 // Opens the datasets one after another; a failure leaves that dataset closed and is handed to
 // report at once, before the next one opens. One error per dataset that failed, in the order
-// given, each with its own message.
+// given, each with its own message. A database server that could not be connected to is tried
+// once in a call, however many of the datasets name it.
 void openListDatasets(const QList<TableDataset *> &datasets,
                       const std::function<void(const Error &)> &report);

@@ -160,6 +160,36 @@ Result<PgConnectionHandle> PgConnection::connect(const ServerTarget &target, con
     return handle;
 }
 
+namespace {
+ConnectionRound *currentRound = nullptr;
+} // namespace
+
+ConnectionRound::ConnectionRound() : m_outer(currentRound)
+{
+    currentRound = this;
+}
+
+ConnectionRound::~ConnectionRound()
+{
+    currentRound = m_outer;
+}
+
+std::optional<Error> ConnectionRound::failure(const QString &connectionString)
+{
+    if (!currentRound)
+        return std::nullopt;
+    const auto found = currentRound->m_failures.constFind(connectionString);
+    if (found == currentRound->m_failures.cend())
+        return std::nullopt;
+    return *found;
+}
+
+void ConnectionRound::remember(const QString &connectionString, const Error &error)
+{
+    if (currentRound)
+        currentRound->m_failures.insert(connectionString, error);
+}
+
 Result<std::unique_ptr<PgConnection>> PgConnection::open(const QString &connectionString)
 {
     Result<ServerTarget> target = resolveServerConnectionString(connectionString);

@@ -5,6 +5,7 @@
 #include "data/connectionstring.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -37,6 +38,26 @@ enum class ServerFault {
     NoPermission, // the role may not do that
     ReadOnly, // the server takes no writes (a standby)
     Other,
+};
+
+// While one lives, a connection string whose server could not be connected to is not tried again:
+// the lists opened one after another wait for one connection timeout, not one each, and each
+// says why. The next round tries afresh.
+class ConnectionRound final
+{
+    Q_DISABLE_COPY_MOVE(ConnectionRound)
+
+public:
+    ConnectionRound();
+    ~ConnectionRound();
+
+    // The failure this round already met for the string, if any.
+    static std::optional<Error> failure(const QString &connectionString);
+    static void remember(const QString &connectionString, const Error &error);
+
+private:
+    QHash<QString, Error> m_failures;
+    ConnectionRound *m_outer;
 };
 
 // One connection to a PostgreSQL server, the engine behind the PostgreSQL provider. Made from

@@ -321,14 +321,22 @@ Result<std::shared_ptr<PgConnection>> sharedConnection(const QString &connection
     static QHash<QString, std::weak_ptr<PgConnection>> connections;
     if (std::shared_ptr<PgConnection> existing = connections.value(connectionString).lock()) {
         if (existing->isBroken()) {
-            if (Status again = existing->reconnect(); !again)
+            if (std::optional<Error> failed = ConnectionRound::failure(connectionString))
+                return *failed;
+            if (Status again = existing->reconnect(); !again) {
+                ConnectionRound::remember(connectionString, again.error());
                 return again.error();
+            }
         }
         return existing;
     }
+    if (std::optional<Error> failed = ConnectionRound::failure(connectionString))
+        return *failed;
     Result<std::unique_ptr<PgConnection>> opened = PgConnection::open(connectionString);
-    if (!opened)
+    if (!opened) {
+        ConnectionRound::remember(connectionString, opened.error());
         return opened.error();
+    }
     std::shared_ptr<PgConnection> made = std::move(opened.value());
     connections.insert(connectionString, made);
     return made;

@@ -6,14 +6,19 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <csignal>
 #include <libpq-fe.h>
 #include <memory>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -38,6 +43,7 @@ private Q_SLOTS:
     void tableHeldByAnotherClient();
     void listsShareOneConnection();
     void serverDownAtStartUp();
+    void anUnansweringServerIsAskedOncePerOpening();
 
 private:
     // A child process, another client, that runs the statements in a transaction it never
@@ -406,6 +412,61 @@ void TestServerFaults::serverDownAtStartUp()
     QCOMPARE(lists.at(3)->record(0), (Record{u"Петров"_s, u"Иван"_s, u"платная"_s}));
     QVERIFY(lists.at(3)->canModify());
     QFile::remove(settingsFilePath());
+}
+
+// Something listens where the server's socket would be but hangs up on every caller, as a
+// server that is going down does: the four lists opened one after another at start-up knock
+// once, and each still says why it is empty. A later opening knocks again.
+void TestServerFaults::anUnansweringServerIsAskedOncePerOpening()
+{
+    QTemporaryDir folder(u"/tmp/g305-silent-XXXXXX"_s);
+    QVERIFY(folder.isValid());
+    const QByteArray socketPath = QFile::encodeName(folder.filePath(u".s.PGSQL.5432"_s));
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QVERIFY(listener >= 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    qstrncpy(address.sun_path, socketPath.constData(), sizeof address.sun_path);
+    QCOMPARE(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    QCOMPARE(::listen(listener, 16), 0);
+    std::atomic<int> callers = 0;
+    std::atomic<bool> done = false;
+    std::thread answering([&] {
+        while (!done) {
+            const int caller = ::accept(listener, nullptr, nullptr);
+            if (caller < 0)
+                return;
+            if (!done)
+                ++callers;
+            ::close(caller);
+        }
+    });
+    const auto stopListening = qScopeGuard([&] {
+        done = true;
+        ::shutdown(listener, SHUT_RDWR);
+        ::close(listener);
+        answering.join();
+    });
+
+    const QString connection = u"Provider=PostgreSQL;Data Source=%1;Port=5432;Initial "
+                               u"Catalog=g305;User ID=g305;Password=secret"_s.arg(folder.path());
+    QObject owner;
+    QList<TableDataset *> lists;
+    for (const GroupList &list : groupLists()) {
+        TableDataset *dataset = createListDataset(list, &owner);
+        dataset->setConnectionString(connection);
+        lists.append(dataset);
+    }
+    QStringList failures;
+    openListDatasets(lists,
+                     [&failures](const Error &failure) { failures.append(failure.message); });
+    QCOMPARE(failures.size(), 4);
+    QCOMPARE(failures.at(3), failures.at(0));
+    QVERIFY2(!failures.at(0).contains(u"secret"_s), qPrintable(failures.at(0)));
+    QCOMPARE(callers.load(), 1);
+
+    openListDatasets(lists, [](const Error &) {});
+    QCOMPARE(callers.load(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestServerFaults)
