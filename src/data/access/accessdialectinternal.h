@@ -80,4 +80,9 @@ bool isPostgresAggregate(const QString &upperName);
 // Functions that answer true or false, shown as -1 and 0.
 bool isPostgresTruthCall(const QString &upperName);
 
+// Whether a Format format is one for texts: with the placeholders @ (a character or a space) and
+// & (a character or nothing), or made only of < (small letters), > (capitals) and ! (fill from the
+// left).
+bool isTextFormat(const QString &format);
+
 } // namespace AccessDialect

@@ -399,32 +399,6 @@ QString scientificText(double value)
         + u"%1"_s.arg(std::abs(exponent), 2, 10, QLatin1Char('0'));
 }
 
-// A format for texts: one with the placeholders @ (a character or a space) and & (a character or
-// nothing), or made only of < (small letters), > (capitals) and ! (fill from the left).
-bool isTextFormat(const QString &format)
-{
-    bool placeholders = false;
-    bool onlyFlags = !format.isEmpty();
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        const QChar c = format.at(i);
-        if (c == u'"') {
-            const qsizetype end = format.indexOf(u'"', i + 1);
-            i = end < 0 ? format.size() : end;
-            onlyFlags = false;
-        } else if (c == u'\\') {
-            ++i;
-            onlyFlags = false;
-        } else if (c == u'@' || c == u'&') {
-            placeholders = true;
-        } else if (c == u';') {
-            break;
-        } else if (c != u'<' && c != u'>' && c != u'!') {
-            onlyFlags = false;
-        }
-    }
-    return placeholders || onlyFlags;
-}
-
 // One section of a text format applied to a text. The placeholders take the text's characters
 // from the right (from the left after !); characters left over stand before the first
 // placeholder (after the last one with !), and a placeholder left without one shows a space (@)
@@ -504,6 +478,30 @@ bool isDateFormat(const QString &format)
     return false;
 }
 } // namespace
+
+bool isTextFormat(const QString &format)
+{
+    bool placeholders = false;
+    bool onlyFlags = !format.isEmpty();
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c == u'"') {
+            const qsizetype end = format.indexOf(u'"', i + 1);
+            i = end < 0 ? format.size() : end;
+            onlyFlags = false;
+        } else if (c == u'\\') {
+            ++i;
+            onlyFlags = false;
+        } else if (c == u'@' || c == u'&') {
+            placeholders = true;
+        } else if (c == u';') {
+            break;
+        } else if (c != u'<' && c != u'>' && c != u'!') {
+            onlyFlags = false;
+        }
+    }
+    return placeholders || onlyFlags;
+}
 
 void formatFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
 {

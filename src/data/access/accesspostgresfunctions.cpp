@@ -147,31 +147,6 @@ bool isNumberPicture(const QString &format)
     return digits;
 }
 
-// A picture of texts: with the placeholders @ and &, or made only of < > and !.
-bool isTextPicture(const QString &format)
-{
-    bool placeholders = false;
-    bool onlyFlags = !format.isEmpty();
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        const QChar c = format.at(i);
-        if (c == u'"') {
-            const qsizetype end = format.indexOf(u'"', i + 1);
-            i = end < 0 ? format.size() : end;
-            onlyFlags = false;
-        } else if (c == u'\\') {
-            ++i;
-            onlyFlags = false;
-        } else if (c == u'@' || c == u'&') {
-            placeholders = true;
-        } else if (c == u';') {
-            break;
-        } else if (c != u'<' && c != u'>' && c != u'!') {
-            onlyFlags = false;
-        }
-    }
-    return placeholders || onlyFlags;
-}
-
 } // namespace
 
 bool isPostgresAggregate(const QString &upperName)
@@ -462,7 +437,7 @@ std::optional<QString> postgresCall(const QString &name, const QStringList &a, b
         const QString lower = format ? format->toLower() : QString();
         if (format && (lower == u"yes/no"_s || lower == u"true/false"_s || lower == u"on/off"_s))
             return u"g305.format_truth(%1, %2)"_s.arg(a.at(0), a.at(1));
-        if (format && isTextPicture(*format))
+        if (format && isTextFormat(*format))
             return u"g305.format_text(%1, %2)"_s.arg(text(a.at(0)), a.at(1));
         if (format && lower == u"scientific"_s)
             return u"g305.format_scientific(%1)"_s.arg(a.at(0));
