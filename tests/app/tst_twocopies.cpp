@@ -128,8 +128,6 @@ public:
     virtual QStringList names() const = 0;
 };
 
-const char *const otherLists[] = {"Список мальчиков", "Бюджетная форма", "Платная форма"};
-
 class FileDatabase final : public Database
 {
 public:
