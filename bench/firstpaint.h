@@ -22,6 +22,14 @@ inline long long monotonicNs()
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
+// The moment main() is entered, so that what the dynamic loader and the libraries' own start-up
+// cost before it can be told from the rest.
+inline void reportEntered()
+{
+    std::printf("entered_ns=%lld\n", monotonicNs());
+    std::fflush(stdout);
+}
+
 // Reports once, after the first paint event of the window has been handled and flushed.
 class FirstPaint final : public QObject
 {

@@ -255,6 +255,16 @@ qint64 elapsedNs(const QHash<QString, QString> &values)
     return paintedOk && startedOk ? painted - started : -1;
 }
 
+// From the start of a child to its main(), as it printed it.
+qint64 toMainNs(const QHash<QString, QString> &values)
+{
+    bool enteredOk = false;
+    bool startedOk = false;
+    const qint64 entered = values.value(u"entered_ns"_s).toLongLong(&enteredOk);
+    const qint64 started = values.value(u"started_ns"_s).toLongLong(&startedOk);
+    return enteredOk && startedOk ? entered - started : -1;
+}
+
 // Start-up of the program to its main window's first paint against two references run
 // alternately with it: the minimal frameless window of the same size, and the fair one that
 // also shows a menu bar, a label and the main window's picture.
@@ -267,6 +277,8 @@ QList<Figure> benchStartup(const QString &workDir, int runs)
     QList<qint64> program;
     QList<qint64> reference;
     QList<qint64> fairReference;
+    QList<qint64> referenceToMain;
+    QList<qint64> fairToMain;
     // Where the program's start-up goes: process start to main(), the application object, the
     // window icon, the font substitutes and translation, the eleven windows, and the first
     // paint of the main window.
@@ -286,6 +298,8 @@ QList<Figure> benchStartup(const QString &workDir, int runs)
             program.append(elapsedNs(started));
             reference.append(elapsedNs(plain));
             fairReference.append(elapsedNs(shown));
+            referenceToMain.append(toMainNs(plain));
+            fairToMain.append(toMainNs(shown));
             qint64 previous = started.value(u"started_ns"_s).toLongLong();
             for (qsizetype i = 0; i < phases.size(); ++i) {
                 const qint64 at = started.value(phases.at(i)).toLongLong();
@@ -313,7 +327,13 @@ QList<Figure> benchStartup(const QString &workDir, int runs)
              u"minimal Qt window "_s + fixed(referenceMs) + u" ms"_s,
              fixed(programMs / referenceMs, 2),
              {}},
-            {u"… of which (ms)"_s, split.join(u", "_s), {}, {}, {}}};
+            {u"… of which (ms)"_s, split.join(u", "_s), {}, {}, {}},
+            {u"… to main(), the libraries loaded and started (ms)"_s,
+             fixed(Bench::ms(Bench::minimum(phaseTimes.at(0)))),
+             u"fair %1, minimal %2"_s.arg(fixed(Bench::ms(Bench::minimum(fairToMain))),
+                                          fixed(Bench::ms(Bench::minimum(referenceToMain)))),
+             {},
+             {}}};
 }
 
 // The program's own start, as its entry does it, up to the main window's first paint.
