@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/pgconnection.h"
 
+#include "data/libpqloader.h"
 #include "data/readmonitor.h"
 
 #include <cerrno>
@@ -132,6 +133,11 @@ struct Parameters
 
 Result<PgConnectionHandle> PgConnection::connect(const ServerTarget &target, const QString &label)
 {
+    if (!libpqAvailable()) {
+        return makeError(u"Чтобы работать с базой данных на сервере PostgreSQL, нужна библиотека "
+                         u"libpq (пакет libpq5), а её на этом компьютере нет. Установите пакет и "
+                         u"запустите программу снова."_s);
+    }
     // Ours first, so the string can still set the time to wait; the encoding and the forms of
     // dates and numbers the datasets read stay ours whatever it says.
     std::vector<std::pair<QByteArray, QByteArray>> pairs;
