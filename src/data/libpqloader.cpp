@@ -69,7 +69,8 @@ PGconn *PQconnectdbParams(const char *const *keywords, const char *const *values
 
 int PQconnectionNeedsPassword(const PGconn *conn)
 {
-    static const auto call = resolve<decltype(&PQconnectionNeedsPassword)>("PQconnectionNeedsPassword");
+    static const auto call
+        = resolve<decltype(&PQconnectionNeedsPassword)>("PQconnectionNeedsPassword");
     return call(conn);
 }
 
@@ -97,10 +98,13 @@ PGresult *PQexec(PGconn *conn, const char *query)
     return call(conn, query);
 }
 
-PGresult *PQexecParams(PGconn *conn, const char *command, int nParams, const Oid *paramTypes, const char *const *paramValues, const int *paramLengths, const int *paramFormats, int resultFormat)
+PGresult *PQexecParams(PGconn *conn, const char *command, int nParams, const Oid *paramTypes,
+                       const char *const *paramValues, const int *paramLengths,
+                       const int *paramFormats, int resultFormat)
 {
     static const auto call = resolve<decltype(&PQexecParams)>("PQexecParams");
-    return call(conn, command, nParams, paramTypes, paramValues, paramLengths, paramFormats, resultFormat);
+    return call(conn, command, nParams, paramTypes, paramValues, paramLengths, paramFormats,
+                resultFormat);
 }
 
 void PQfinish(PGconn *conn)
@@ -205,7 +209,8 @@ int PQntuples(const PGresult *res)
     return call(res);
 }
 
-PGresult *PQprepare(PGconn *conn, const char *stmtName, const char *query, int nParams, const Oid *paramTypes)
+PGresult *PQprepare(PGconn *conn, const char *stmtName, const char *query, int nParams,
+                    const Oid *paramTypes)
 {
     static const auto call = resolve<decltype(&PQprepare)>("PQprepare");
     return call(conn, stmtName, query, nParams, paramTypes);
@@ -223,13 +228,18 @@ ExecStatusType PQresultStatus(const PGresult *res)
     return call(res);
 }
 
-int PQsendQueryParams(PGconn *conn, const char *command, int nParams, const Oid *paramTypes, const char *const *paramValues, const int *paramLengths, const int *paramFormats, int resultFormat)
+int PQsendQueryParams(PGconn *conn, const char *command, int nParams, const Oid *paramTypes,
+                      const char *const *paramValues, const int *paramLengths,
+                      const int *paramFormats, int resultFormat)
 {
     static const auto call = resolve<decltype(&PQsendQueryParams)>("PQsendQueryParams");
-    return call(conn, command, nParams, paramTypes, paramValues, paramLengths, paramFormats, resultFormat);
+    return call(conn, command, nParams, paramTypes, paramValues, paramLengths, paramFormats,
+                resultFormat);
 }
 
-int PQsendQueryPrepared(PGconn *conn, const char *stmtName, int nParams, const char *const *paramValues, const int *paramLengths, const int *paramFormats, int resultFormat)
+int PQsendQueryPrepared(PGconn *conn, const char *stmtName, int nParams,
+                        const char *const *paramValues, const int *paramLengths,
+                        const int *paramFormats, int resultFormat)
 {
     static const auto call = resolve<decltype(&PQsendQueryPrepared)>("PQsendQueryPrepared");
     return call(conn, stmtName, nParams, paramValues, paramLengths, paramFormats, resultFormat);
