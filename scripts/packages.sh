@@ -2,7 +2,7 @@
 # Debian packages the build, the tests and the program need; sourced by the other scripts.
 G305_BUILD_PACKAGES=(
     cmake g++ ninja-build ccache pkg-config
-    qt6-base-dev libgl-dev libjpeg62-turbo-dev libsqlite3-dev
+    qt6-base-dev qt6-base-private-dev libgl-dev libjpeg62-turbo-dev libsqlite3-dev
     libxcb1-dev libxcb-shape0-dev mdbtools-dev libglib2.0-dev libfreetype-dev libpq-dev
     dpkg-dev file qt6-translations-l10n pandoc
 )

@@ -6,7 +6,9 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QSet>
 #include <QtGlobal>
+#include <qpa/qplatformfontdatabase.h>
 
 namespace {
 
@@ -21,6 +23,18 @@ bool addStrikesSeparately(const QString &path)
         if (QFontDatabase::addApplicationFontFromData(bdf) < 0)
             return false;
     return true;
+}
+
+// The installed family names, folded, without the foundry Qt adds where two foundries share one.
+QSet<QString> installedFamilies()
+{
+    QSet<QString> names;
+    const QStringList families = QFontDatabase::families();
+    for (const QString &family : families) {
+        const qsizetype foundry = family.indexOf(QLatin1String(" ["));
+        names.insert((foundry < 0 ? family : family.left(foundry)).toCaseFolded());
+    }
+    return names;
 }
 
 } // namespace
@@ -63,10 +77,6 @@ void installFontSubstitutes()
         {"Tahoma", "DejaVu Sans Condensed"},
         {"Agra", "TriodPostnaja"},
     };
-    for (const Substitute &substitute : substitutes)
-        QFont::insertSubstitution(QString::fromLatin1(substitute.family),
-                                  QString::fromLatin1(substitute.installed));
-
     // fontconfig does not list Wine's fonts, so MS Sans Serif is loaded by hand, each of its
     // strikes as a face of its own so that every size is drawn from its own strike.
     static bool loaded = false;
@@ -75,5 +85,24 @@ void installFontSubstitutes()
         const QString msSansSerif = QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf");
         if (!addStrikesSeparately(msSansSerif))
             QFontDatabase::addApplicationFont(msSansSerif);
+    }
+
+    // Qt tries a substitute only after asking fontconfig for the whole fallback list of the
+    // missing family, and with a substitute it asks again for every font it loads: a sort of every
+    // installed font, a millisecond or more for each family, style and script. Instead the
+    // stand-in takes the missing family's name as a second name of its own, so the family is
+    // found at once and the same font is drawn. An installed family keeps its own fonts; where
+    // the stand-in is not installed, the substitute stays, for what fontconfig makes of it.
+    const QSet<QString> installed = installedFamilies();
+    for (const Substitute &substitute : substitutes) {
+        const QString family = QString::fromLatin1(substitute.family);
+        const QString standIn = QString::fromLatin1(substitute.installed);
+        if (installed.contains(family.toCaseFolded()))
+            continue;
+        if (installed.contains(standIn.toCaseFolded())) {
+            QPlatformFontDatabase::registerAliasToFontFamily(standIn, family);
+            continue;
+        }
+        QFont::insertSubstitution(family, standIn);
     }
 }

@@ -76,6 +76,9 @@ needed=(libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins qt6-translations-l
 for package in "${needed[@]}"; do
     has "$depends" "$package" || fail "Depends lacks $package"
 done
+# The font names the program gives Qt's font database hold only for the Qt it was built with.
+qt_abi=$(dpkg-query -W -f='${Version}' libqt6core6 | sed 's/[+~-].*//')
+grep -Fq "qt6-base-abi (= $qt_abi)" <<<"$depends" || fail "Depends lacks qt6-base-abi (= $qt_abi)"
 for package in "${G305_FONT_RECOMMENDS[@]}"; do
     has "$recommends" "$package" || fail "Recommends lacks $package"
     has "$depends" "$package" && fail "$package is both a dependency and a recommendation"
