@@ -21,6 +21,7 @@
 #include "pictures/pictureassets.h"
 #include "shell/appicon.h"
 #include "shell/apptitle.h"
+#include "shell/fontconfigstart.h"
 #include "shell/fonts.h"
 #include "shell/translation.h"
 #include "ui/formbase.h"
@@ -341,6 +342,7 @@ int childStartup(int argc, char *argv[])
 {
     say(u"entered_ns=%1"_s.arg(Bench::monotonicNs()));
     prepareDisplayEnvironment();
+    FontconfigStart fontconfig;
     QApplication application(argc, argv);
     QApplication::setApplicationName(
         applicationTitleFromPath(QCoreApplication::applicationFilePath()));
@@ -349,6 +351,7 @@ int childStartup(int argc, char *argv[])
     QApplication::setWindowIcon(applicationIcon());
     QApplication::setQuitOnLastWindowClosed(false);
     say(u"icon_ns=%1"_s.arg(Bench::monotonicNs()));
+    fontconfig.wait();
     installFontSubstitutes();
     installToolkitTranslation(application);
     say(u"fonts_ns=%1"_s.arg(Bench::monotonicNs()));

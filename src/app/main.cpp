@@ -2,6 +2,7 @@
 #include "app/windowset.h"
 #include "shell/appicon.h"
 #include "shell/apptitle.h"
+#include "shell/fontconfigstart.h"
 #include "shell/fonts.h"
 #include "shell/startupguard.h"
 #include "shell/translation.h"
@@ -14,6 +15,7 @@ using namespace Qt::StringLiterals;
 int main(int argc, char *argv[])
 {
     prepareDisplayEnvironment();
+    FontconfigStart fontconfig;
     // The program reads no command line, and Qt must not either (-reverse, -qwindowtitle, -style
     // …): it gets the program's name alone.
     static char fallbackName[] = "group305";
@@ -21,7 +23,7 @@ int main(int argc, char *argv[])
     char *qtArguments[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
     QApplication application(qtArgumentCount, qtArguments);
     WindowSet windows;
-    const bool started = runStartup([&application, &windows] {
+    const bool started = runStartup([&application, &windows, &fontconfig] {
         QApplication::setApplicationName(
             applicationTitleFromPath(QCoreApplication::applicationFilePath()));
         // The taskbar takes the icon from the windows, and the desktop name ties them to the menu
@@ -29,6 +31,7 @@ int main(int argc, char *argv[])
         QGuiApplication::setDesktopFileName(u"group305"_s);
         QApplication::setWindowIcon(applicationIcon());
         QApplication::setQuitOnLastWindowClosed(false);
+        fontconfig.wait();
         installFontSubstitutes();
         installToolkitTranslation(application);
         windows.create();
