@@ -16,6 +16,7 @@
 #include "forms/Unit9.h"
 #include "shell/messageboxes.h"
 #include "ui/dbgrid.h"
+#include "ui/picturebox.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +30,16 @@ void createForm(QList<TFormBase *> &windows, Form *&global)
     global->finishCreation();
 }
 
+// The main window is the first one shown: the pictures it shows are decoded while the other
+// windows are made.
+void preparePicturesShownFirst(QWidget *window)
+{
+    const QList<PictureBox *> pictures = window->findChildren<PictureBox *>();
+    for (PictureBox *picture : pictures)
+        if (picture->isVisibleTo(window))
+            picture->prepare();
+}
+
 } // namespace
 
 WindowSet::~WindowSet()
@@ -40,6 +51,7 @@ void WindowSet::create()
 {
     try {
         createForm(m_windows, Form1);
+        preparePicturesShownFirst(Form1);
         createForm(m_windows, Form2);
         createForm(m_windows, Form3);
         createForm(m_windows, Form4);

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 using namespace Qt::StringLiterals;
 
@@ -51,13 +52,32 @@ void PictureBox::fail(const QString &reason)
     m_rendered = {};
 }
 
+void PictureBox::prepare()
+{
+    if (!m_failure.isEmpty() || !m_decoder || m_decoded || m_preparing.valid())
+        return;
+    const PlacementOptions placement{m_options.stretch, m_options.proportional, m_options.center};
+    m_preparingFor = size();
+    m_preparingScale = deviceScale();
+    try {
+        m_preparing = std::async(std::launch::async, renderPicture, std::cref(*m_decoder),
+                                 m_preparingFor, placement, m_preparingScale);
+    } catch (const std::system_error &) {
+        // No thread to be had: the first paint decodes it, as without this.
+    }
+}
+
 void PictureBox::render()
 {
     // Placement only: Transparent means nothing to a JPEG picture.
     const PlacementOptions placement{m_options.stretch, m_options.proportional, m_options.center};
     const int scale = deviceScale();
-    Result<RenderedPicture> rendered = renderPicture(*m_decoder, size(), placement, scale);
-    m_renderedFor = size();
+    keep(renderPicture(*m_decoder, size(), placement, scale), size(), scale);
+}
+
+void PictureBox::keep(Result<RenderedPicture> rendered, QSize control, int scale)
+{
+    m_renderedFor = control;
     m_renderedScale = scale;
     if (!rendered) {
         fail(rendered.errorMessage());
@@ -69,6 +89,13 @@ void PictureBox::render()
 
 void PictureBox::paintEvent(QPaintEvent *)
 {
+    if (m_preparing.valid()) {
+        // Kept for the size and scale it was made for: should the control have changed since,
+        // the check below decodes it again.
+        Result<RenderedPicture> prepared = m_preparing.get();
+        if (m_failure.isEmpty())
+            keep(std::move(prepared), m_preparingFor, m_preparingScale);
+    }
     if (m_failure.isEmpty() && m_decoder
         && (!m_decoded || m_renderedFor != size() || m_renderedScale != deviceScale()))
         render();

@@ -6,6 +6,7 @@
 #include "ui/surfacecontrol.h"
 
 #include <QString>
+#include <future>
 #include <optional>
 
 struct PictureOptions
@@ -35,12 +36,17 @@ public:
     QSize pictureSize() const;
     QRect destRect() const;
     bool isDecoded() const { return m_decoded; }
+    // For a picture about to be shown: decodes it on a thread of its own for the coming first
+    // paint, which then only waits for it (and decodes again if the control's size or the
+    // screen's scale has changed in between).
+    void prepare();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void render();
+    void keep(Result<RenderedPicture> rendered, QSize control, int scale);
     int deviceScale() const;
     void fail(const QString &reason);
 
@@ -54,4 +60,8 @@ private:
     bool m_decoded = false;
     QString m_failure;
     bool m_failureReported = false;
+    // Declared after the decoder it reads, so that it is finished before the decoder goes.
+    std::future<Result<RenderedPicture>> m_preparing;
+    QSize m_preparingFor;
+    int m_preparingScale = 1;
 };

@@ -163,6 +163,8 @@ private Q_SLOTS:
     void uncoveredPartShowsEarlierControlAndTakesPresses();
     void focusableControlsTakePressesAbovePictures();
     void transparentChangesNothing();
+    void preparedPictureDrawsAsAtFirstPaint_data();
+    void preparedPictureDrawsAsAtFirstPaint();
     void brokenPictureIsReportedOnceAndDrawsNothing_data();
     void brokenPictureIsReportedOnceAndDrawsNothing();
 };
@@ -342,16 +344,71 @@ void TestPictureBox::transparentChangesNothing()
                 QFAIL(qPrintable(u"background shows at %1, %2"_s.arg(x).arg(y)));
 }
 
+void TestPictureBox::preparedPictureDrawsAsAtFirstPaint_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<PictureOptions>("options");
+    // Where the control is moved or resized between the preparing and the first paint; null
+    // when it stays.
+    QTest::addColumn<QRect>("laterGeometry");
+
+    // clang-format off
+    QTest::newRow("main window's picture") << u"Form1.Image1"_s << QSize(737, 529) << QRect(-8, 0, 745, 529) << stretched() << QRect();
+    QTest::newRow("photo sampled down") << u"Form8.Image1"_s << QSize(983, 474) << QRect(56, 56, 497, 393) << stretched() << QRect();
+    QTest::newRow("proportional, cut by the client") << u"Form7.Image1"_s << QSize(571, 396) << QRect(-8, -32, 337, 433) << proportional() << QRect();
+    QTest::newRow("unscaled, cut by its control") << u"Form8.Image2"_s << QSize(983, 474) << QRect(8, 64, 601, 377) << PictureOptions{} << QRect();
+    QTest::newRow("resized before the paint") << u"Form8.Image1"_s << QSize(983, 474) << QRect(56, 56, 497, 393) << stretched() << QRect(56, 56, 300, 211);
+    QTest::newRow("moved before the paint") << u"Form8.Image2"_s << QSize(983, 474) << QRect(8, 64, 601, 377) << PictureOptions{} << QRect(40, 20, 601, 377);
+    // clang-format on
+}
+
+// A picture decoded ahead of its first paint shows exactly what that paint would have drawn,
+// also when its control changed size or place in between.
+void TestPictureBox::preparedPictureDrawsAsAtFirstPaint()
+{
+    QFETCH(QString, name);
+    QFETCH(QSize, client);
+    QFETCH(QRect, geometry);
+    QFETCH(PictureOptions, options);
+    QFETCH(QRect, laterGeometry);
+    const QRect shownGeometry = laterGeometry.isNull() ? geometry : laterGeometry;
+
+    Client plain(client);
+    auto *painted = new PictureBox(plain.widget(), shownGeometry, name, options);
+    QVERIFY(plain.show());
+    QTRY_VERIFY(painted->isDecoded());
+    const QImage expected = plain.grab();
+
+    Client ahead(client);
+    auto *prepared = new PictureBox(ahead.widget(), geometry, name, options);
+    prepared->prepare();
+    QVERIFY(!prepared->isDecoded());
+    prepared->setGeometry(shownGeometry);
+    QVERIFY(ahead.show());
+    QTRY_VERIFY(prepared->isDecoded());
+    const QString difference = firstDifference(ahead.grab(), expected);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
 void TestPictureBox::brokenPictureIsReportedOnceAndDrawsNothing_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QSize>("pictureSize");
+    QTest::addColumn<bool>("prepared");
 
-    // The test's own damaged streams, embedded beside the program's pictures.
-    QTest::newRow("truncated in the scan") << u"Truncated"_s << QSize(170, 255);
-    QTest::newRow("end-of-image inside the scan") << u"Damaged"_s << QSize(170, 255);
-    QTest::newRow("not a JPEG") << u"NotJpeg"_s << QSize(0, 0);
-    QTest::newRow("no such picture") << u"Form12.Image1"_s << QSize(0, 0);
+    // The test's own damaged streams, embedded beside the program's pictures; each also decoded
+    // ahead of its first paint.
+    for (const bool prepared : {false, true}) {
+        const char *ahead = prepared ? ", prepared" : "";
+        QTest::addRow("truncated in the scan%s", ahead)
+            << u"Truncated"_s << QSize(170, 255) << prepared;
+        QTest::addRow("end-of-image inside the scan%s", ahead)
+            << u"Damaged"_s << QSize(170, 255) << prepared;
+        QTest::addRow("not a JPEG%s", ahead) << u"NotJpeg"_s << QSize(0, 0) << prepared;
+        QTest::addRow("no such picture%s", ahead) << u"Form12.Image1"_s << QSize(0, 0) << prepared;
+    }
 }
 
 // A picture that cannot be decoded is shown not at all rather than part-way: the user gets one
@@ -361,11 +418,14 @@ void TestPictureBox::brokenPictureIsReportedOnceAndDrawsNothing()
 {
     QFETCH(QString, name);
     QFETCH(QSize, pictureSize);
+    QFETCH(bool, prepared);
 
     BoxAnswerer answerer;
     Client window(QSize(300, 300));
     auto *picture = new PictureBox(window.widget(), QRect(10, 10, 169, 257), name);
     QCOMPARE(picture->pictureSize(), pictureSize);
+    if (prepared)
+        picture->prepare();
     QSignalSpy down(picture, &SurfaceControl::mouseDown);
     QVERIFY(window.show());
     QTRY_COMPARE(answerer.texts.size(), 1);
