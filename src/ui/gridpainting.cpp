@@ -88,6 +88,16 @@ public:
         : QHeaderView(orientation, grid), m_grid(grid)
     { }
 
+    // The row indicators' column has a fixed width, which is all the grid takes from this hint;
+    // Qt's own hint measures the titles of up to two hundred rows at every resize of the grid,
+    // so each step of a slide would cost more the longer the list.
+    QSize sizeHint() const override
+    {
+        if (orientation() == Qt::Vertical && minimumWidth() == maximumWidth())
+            return {minimumWidth(), defaultSectionSize()};
+        return QHeaderView::sizeHint();
+    }
+
 protected:
     void paintEvent(QPaintEvent *event) override
     {
