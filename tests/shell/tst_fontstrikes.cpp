@@ -4,6 +4,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QTemporaryDir>
 #include <QTest>
 #include <ft2build.h>
@@ -132,6 +135,7 @@ private Q_SLOTS:
     void init();
 
     void eachStrikeBecomesAFace();
+    void qtFindsEachStrikeBySize();
     void otherFontsGiveNone_data();
     void otherFontsGiveNone();
     void keptFacesAreReadBack();
@@ -202,6 +206,46 @@ void TestFontStrikes::eachStrikeBecomesAFace()
     // One face a strike, each of its own size.
     QVERIFY(m_fresh.at(0) != m_fresh.at(1));
     QVERIFY(!QFile::exists(cacheFile()));
+}
+
+void TestFontStrikes::qtFindsEachStrikeBySize()
+{
+    // What Qt and fontconfig read from the faces: the family, the style, each strike's pixel
+    // size with its ascent and descent, and the scripts it covers.
+    const FreeType freeType;
+    const QByteArray fontBytes = readAll(font());
+    const Face source(freeType.library, fontBytes);
+    QVERIFY(source.face);
+    const QString family = u"MS Sans Serif"_s;
+    QVERIFY(!QFontDatabase::families().contains(family));
+    for (const QByteArray &face : std::as_const(m_fresh)) {
+        const int id = QFontDatabase::addApplicationFontFromData(face);
+        QVERIFY(id >= 0);
+        QCOMPARE(QFontDatabase::applicationFontFamilies(id), QStringList{family});
+    }
+    QCOMPARE(QFontDatabase::styles(family), QStringList{u"Regular"_s});
+    QVERIFY(!QFontDatabase::isSmoothlyScalable(family));
+    const QList<QFontDatabase::WritingSystem> scripts = QFontDatabase::writingSystems(family);
+    QVERIFY(scripts.contains(QFontDatabase::Latin));
+    QVERIFY(scripts.contains(QFontDatabase::Cyrillic));
+    QVERIFY(scripts.contains(QFontDatabase::Greek));
+    for (int strike = 0; strike < source.face->num_fixed_sizes; ++strike) {
+        QCOMPARE(FT_Select_Size(source.face, strike), 0);
+        const int ascent = int(source.face->size->metrics.ascender >> 6);
+        const int descent = int(-(source.face->size->metrics.descender >> 6));
+        QFont font(family);
+        font.setPixelSize(ascent);
+        const QFontInfo info(font);
+        QCOMPARE(info.family(), family);
+        QCOMPARE(info.pixelSize(), ascent);
+        QVERIFY(!info.fixedPitch());
+        const QFontMetrics metrics(font);
+        QCOMPARE(metrics.ascent(), ascent);
+        QCOMPARE(metrics.descent(), descent);
+        Drawn zhe;
+        QVERIFY(draw(source.face, 0x416, zhe));
+        QCOMPARE(metrics.horizontalAdvance(u"Ж"_s), zhe.advance);
+    }
 }
 
 void TestFontStrikes::otherFontsGiveNone_data()
@@ -300,5 +344,5 @@ void TestFontStrikes::unwritableCacheIsDoneWithout()
     QCOMPARE(readAll(QDir(m_dir->path()).filePath(u"cache/fonts"_s)), QByteArray("a file"));
 }
 
-QTEST_GUILESS_MAIN(TestFontStrikes)
+QTEST_MAIN(TestFontStrikes)
 #include "tst_fontstrikes.moc"
