@@ -4,7 +4,7 @@ G305_BUILD_PACKAGES=(
     cmake g++ ninja-build ccache pkg-config
     qt6-base-dev qt6-base-private-dev libgl-dev libjpeg62-turbo-dev libsqlite3-dev
     libxcb1-dev libxcb-shape0-dev mdbtools-dev libglib2.0-dev libfreetype-dev libpq-dev
-    dpkg-dev file qt6-translations-l10n pandoc libpng-dev
+    dpkg-dev file qt6-translations-l10n pandoc
 )
 # What building the Debian package and checking it need beyond the build (scripts/package, the
 # packaging test).
