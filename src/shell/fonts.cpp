@@ -19,8 +19,8 @@ bool addStrikesSeparately(const QString &path)
     const QList<QByteArray> strikes = bitmapStrikes(path, fontCacheFolder());
     if (strikes.isEmpty())
         return false;
-    for (const QByteArray &bdf : strikes)
-        if (QFontDatabase::addApplicationFontFromData(bdf) < 0)
+    for (const QByteArray &face : strikes)
+        if (QFontDatabase::addApplicationFontFromData(face) < 0)
             return false;
     return true;
 }

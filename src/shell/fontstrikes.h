@@ -5,10 +5,10 @@
 #include <QList>
 #include <QString>
 
-// The strikes of a bitmap face with several, each as a BDF face of its own sized by its
-// character height: Qt registers only the first strike of a face, so every other size would be
-// drawn from it. Empty when the file is not such a face (a scalable one, a single strike) or
-// cannot be read.
+// The strikes of a bitmap face with several, each as a face of its own sized by its character
+// height, in the binary bitmap format FreeType reads without parsing text (PCF): Qt registers
+// only the first strike of a face, so every other size would be drawn from it. Empty when the
+// file is not such a face (a scalable one, a single strike) or cannot be read.
 //
 // Converting the strikes costs milliseconds at every start, so the faces are kept in
 // cacheFolder under the font's name, with the size and time of change of the font they came

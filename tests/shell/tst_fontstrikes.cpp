@@ -4,9 +4,14 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QTemporaryDir>
 #include <QTest>
+#include <ft2build.h>
 #include <memory>
+#include FT_FREETYPE_H
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +32,96 @@ bool writeAll(const QString &path, const QByteArray &bytes)
         && file.write(bytes) == bytes.size();
 }
 
+struct FreeType
+{
+    FT_Library library = nullptr;
+    FreeType() { FT_Init_FreeType(&library); }
+    ~FreeType() { FT_Done_FreeType(library); }
+};
+
+struct Face
+{
+    FT_Face face = nullptr;
+    Face(FT_Library library, const QByteArray &bytes)
+    {
+        if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte *>(bytes.constData()),
+                               FT_Long(bytes.size()), 0, &face)
+            != 0)
+            face = nullptr;
+    }
+    ~Face()
+    {
+        if (face)
+            FT_Done_Face(face);
+    }
+};
+
+// A glyph as FreeType draws it in monochrome: where it sits, how far it advances, and its
+// pixels row by row (only the bits inside its width).
+struct Drawn
+{
+    int left = 0;
+    int top = 0;
+    int advance = 0;
+    int width = 0;
+    QList<QByteArray> rows;
+    bool operator==(const Drawn &) const = default;
+};
+
+char *toString(const Drawn &glyph)
+{
+    QByteArray text = "left " + QByteArray::number(glyph.left) + " top "
+        + QByteArray::number(glyph.top) + " advance " + QByteArray::number(glyph.advance)
+        + " width " + QByteArray::number(glyph.width) + " rows";
+    for (const QByteArray &row : glyph.rows)
+        text += ' ' + row.toHex();
+    return qstrdup(text.constData());
+}
+
+bool draw(FT_Face face, FT_ULong code, Drawn &drawn)
+{
+    const FT_UInt index = FT_Get_Char_Index(face, code);
+    if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0
+        || FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0)
+        return false;
+    const FT_GlyphSlot slot = face->glyph;
+    drawn.left = slot->bitmap_left;
+    drawn.top = slot->bitmap_top;
+    drawn.advance = int(slot->advance.x >> 6);
+    drawn.width = int(slot->bitmap.width);
+    drawn.rows.clear();
+    for (unsigned row = 0; row < slot->bitmap.rows; ++row) {
+        QByteArray bits(
+            reinterpret_cast<const char *>(slot->bitmap.buffer + row * slot->bitmap.pitch),
+            (drawn.width + 7) / 8);
+        if (drawn.width % 8 != 0)
+            bits.back() = char(bits.back() & (0xff << (8 - drawn.width % 8)));
+        drawn.rows << bits;
+    }
+    return true;
+}
+
+QList<FT_ULong> codesOf(FT_Face face)
+{
+    QList<FT_ULong> codes;
+    FT_UInt index = 0;
+    for (FT_ULong code = FT_Get_First_Char(face, &index); index != 0;
+         code = FT_Get_Next_Char(face, code, &index))
+        codes << code;
+    return codes;
+}
+
+// Flips one byte in the middle of the first face of a cache, keeping its length.
+void changeFirstFace(QByteArray &cache)
+{
+    const qsizetype face = cache.indexOf(QByteArrayView("\x01"
+                                                        "fcp",
+                                                        4));
+    const qsizetype at = face + 2000;
+    if (face > 0 && at < cache.size())
+        cache[at] = char(~cache.at(at));
+}
+
 } // namespace
 
 // The bitmap face's strikes as faces of their own, and the cache that spares their conversion
@@ -40,6 +135,7 @@ private Q_SLOTS:
     void init();
 
     void eachStrikeBecomesAFace();
+    void qtFindsEachStrikeBySize();
     void otherFontsGiveNone_data();
     void otherFontsGiveNone();
     void keptFacesAreReadBack();
@@ -68,20 +164,88 @@ void TestFontStrikes::init()
 
 void TestFontStrikes::eachStrikeBecomesAFace()
 {
+    const FreeType freeType;
+    const QByteArray fontBytes = readAll(font());
+    const Face source(freeType.library, fontBytes);
+    QVERIFY(source.face);
+    QCOMPARE(m_fresh.size(), qsizetype(source.face->num_fixed_sizes));
     QVERIFY(m_fresh.size() >= 2);
-    QList<QByteArray> sizes;
-    for (const QByteArray &face : std::as_const(m_fresh)) {
-        QVERIFY(face.startsWith("STARTFONT 2.1\n"));
-        QVERIFY(face.endsWith("ENDFONT\n"));
-        QVERIFY(face.contains("FAMILY_NAME \"MS Sans Serif\""));
-        const qsizetype at = face.indexOf("\nSIZE ");
-        QVERIFY(at > 0);
-        sizes << face.mid(at + 6, face.indexOf(' ', at + 6) - at - 6);
+    for (qsizetype strike = 0; strike < m_fresh.size(); ++strike) {
+        const Face made(freeType.library, m_fresh.at(strike));
+        QVERIFY2(made.face, "a converted face FreeType cannot read");
+        // Named as the font is, one size only: the strike's.
+        QCOMPARE(QByteArray(made.face->family_name), QByteArray("MS Sans Serif"));
+        QCOMPARE(QByteArray(made.face->style_name), QByteArray("Regular"));
+        QVERIFY(!FT_IS_SCALABLE(made.face));
+        QVERIFY(!FT_IS_FIXED_WIDTH(made.face));
+        QCOMPARE(made.face->num_fixed_sizes, 1);
+        QCOMPARE(FT_Select_Size(source.face, int(strike)), 0);
+        QCOMPARE(FT_Select_Size(made.face, 0), 0);
+        const int ascent = int(source.face->size->metrics.ascender >> 6);
+        const int descent = int(-(source.face->size->metrics.descender >> 6));
+        QCOMPARE(int(made.face->size->metrics.ascender >> 6), ascent);
+        QCOMPARE(int(-(made.face->size->metrics.descender >> 6)), descent);
+        QCOMPARE(int(made.face->available_sizes[0].y_ppem >> 6), ascent);
+        QCOMPARE(int(made.face->available_sizes[0].height), ascent + descent);
+        // Every character of the strike, drawn to the same pixels at the same place.
+        const QList<FT_ULong> codes = codesOf(source.face);
+        QCOMPARE(codesOf(made.face), codes);
+        int compared = 0;
+        for (FT_ULong code : codes) {
+            Drawn expected;
+            if (!draw(source.face, code, expected))
+                continue;
+            Drawn got;
+            QVERIFY2(draw(made.face, code, got),
+                     QByteArray("no glyph for U+" + QByteArray::number(qulonglong(code), 16)));
+            QCOMPARE(got, expected);
+            ++compared;
+        }
+        QVERIFY(compared > 400);
     }
     // One face a strike, each of its own size.
-    for (qsizetype i = 0; i < sizes.size(); ++i)
-        QCOMPARE(sizes.count(sizes.at(i)), 1);
+    QVERIFY(m_fresh.at(0) != m_fresh.at(1));
     QVERIFY(!QFile::exists(cacheFile()));
+}
+
+void TestFontStrikes::qtFindsEachStrikeBySize()
+{
+    // What Qt and fontconfig read from the faces: the family, the style, each strike's pixel
+    // size with its ascent and descent, and the scripts it covers.
+    const FreeType freeType;
+    const QByteArray fontBytes = readAll(font());
+    const Face source(freeType.library, fontBytes);
+    QVERIFY(source.face);
+    const QString family = u"MS Sans Serif"_s;
+    QVERIFY(!QFontDatabase::families().contains(family));
+    for (const QByteArray &face : std::as_const(m_fresh)) {
+        const int id = QFontDatabase::addApplicationFontFromData(face);
+        QVERIFY(id >= 0);
+        QCOMPARE(QFontDatabase::applicationFontFamilies(id), QStringList{family});
+    }
+    QCOMPARE(QFontDatabase::styles(family), QStringList{u"Regular"_s});
+    QVERIFY(!QFontDatabase::isSmoothlyScalable(family));
+    const QList<QFontDatabase::WritingSystem> scripts = QFontDatabase::writingSystems(family);
+    QVERIFY(scripts.contains(QFontDatabase::Latin));
+    QVERIFY(scripts.contains(QFontDatabase::Cyrillic));
+    QVERIFY(scripts.contains(QFontDatabase::Greek));
+    for (int strike = 0; strike < source.face->num_fixed_sizes; ++strike) {
+        QCOMPARE(FT_Select_Size(source.face, strike), 0);
+        const int ascent = int(source.face->size->metrics.ascender >> 6);
+        const int descent = int(-(source.face->size->metrics.descender >> 6));
+        QFont font(family);
+        font.setPixelSize(ascent);
+        const QFontInfo info(font);
+        QCOMPARE(info.family(), family);
+        QCOMPARE(info.pixelSize(), ascent);
+        QVERIFY(!info.fixedPitch());
+        const QFontMetrics metrics(font);
+        QCOMPARE(metrics.ascent(), ascent);
+        QCOMPARE(metrics.descent(), descent);
+        Drawn zhe;
+        QVERIFY(draw(source.face, 0x416, zhe));
+        QCOMPARE(metrics.horizontalAdvance(u"Ж"_s), zhe.advance);
+    }
 }
 
 void TestFontStrikes::otherFontsGiveNone_data()
@@ -104,13 +268,12 @@ void TestFontStrikes::keptFacesAreReadBack()
 {
     QCOMPARE(bitmapStrikes(font(), cacheFolder()), m_fresh);
     QVERIFY(QFile::exists(cacheFile()));
-    // A kept face changed in one pixel row, at the same length: what comes back is the kept
-    // face, so it was read, not converted again.
-    QByteArray cache = readAll(cacheFile());
-    const qsizetype bitmap = cache.indexOf("BITMAP\n");
-    QVERIFY(bitmap > 0);
-    const qsizetype row = bitmap + 7;
-    cache[row] = cache.at(row) == 'F' ? 'E' : 'F';
+    // A kept face changed in one byte, at the same length: what comes back is the kept face, so
+    // it was read, not converted again.
+    const QByteArray made = readAll(cacheFile());
+    QByteArray cache = made;
+    changeFirstFace(cache);
+    QVERIFY(cache != made);
     QVERIFY(writeAll(cacheFile(), cache));
     const QList<QByteArray> kept = bitmapStrikes(font(), cacheFolder());
     QCOMPARE(kept.size(), m_fresh.size());
@@ -138,8 +301,8 @@ void TestFontStrikes::cacheMadeAgain()
     QVERIFY(!made.isEmpty());
     // What the damaged cache would give if it were read: it must not be.
     QByteArray damaged = made;
-    const qsizetype bitmap = damaged.indexOf("BITMAP\n") + 7;
-    damaged[bitmap] = damaged.at(bitmap) == 'F' ? 'E' : 'F';
+    changeFirstFace(damaged);
+    QVERIFY(damaged != made);
     if (change == u"font time") {
         QFile source(font());
         QVERIFY(source.open(QIODevice::ReadWrite));
@@ -152,7 +315,9 @@ void TestFontStrikes::cacheMadeAgain()
         const qsizetype end = damaged.indexOf('\n', firstLength);
         damaged.replace(firstLength, end - firstLength, "999999999");
     } else if (change == u"trailing") {
-        damaged += "STARTFONT 2.1\n";
+        damaged += QByteArrayView("\x01"
+                                  "fcp",
+                                  4);
     } else if (change == u"header") {
         damaged.replace("group305-strikes-", "group305-strikes-0");
     } else if (change == u"garbage") {
@@ -179,5 +344,5 @@ void TestFontStrikes::unwritableCacheIsDoneWithout()
     QCOMPARE(readAll(QDir(m_dir->path()).filePath(u"cache/fonts"_s)), QByteArray("a file"));
 }
 
-QTEST_GUILESS_MAIN(TestFontStrikes)
+QTEST_MAIN(TestFontStrikes)
 #include "tst_fontstrikes.moc"
