@@ -4,7 +4,6 @@
 #include "data/enginemessages.h"
 #include "data/sqltext.h"
 
-#include <QRegularExpression>
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
@@ -182,6 +181,61 @@ Result<QString> rowidAlias(sqlite3 *db, const QString &table, const QList<TableC
     return QString();
 }
 
+namespace {
+
+// Whether AUTOINCREMENT stands in a table's declaration as a keyword, read as the engine reads
+// it: not inside a string, a quoted name or a comment, nor as part of a longer name.
+bool declaresAutoincrement(const QString &sql)
+{
+    const auto isNameChar = [](QChar c) {
+        return c.isLetterOrNumber() || c == u'_' || c == u'$' || c.unicode() >= 0x80;
+    };
+    const qsizetype size = sql.size();
+    qsizetype at = 0;
+    while (at < size) {
+        const QChar c = sql.at(at);
+        if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+            // A string or a quoted name; a doubled closing quote stands for itself (not in
+            // brackets).
+            const QChar close = c == u'[' ? u']' : c;
+            ++at;
+            while (at < size) {
+                if (sql.at(at) != close) {
+                    ++at;
+                } else if (close != u']' && at + 1 < size && sql.at(at + 1) == close) {
+                    at += 2;
+                } else {
+                    break;
+                }
+            }
+            ++at;
+        } else if (c == u'-' && at + 1 < size && sql.at(at + 1) == u'-') {
+            at = sql.indexOf(u'\n', at + 2);
+            if (at < 0)
+                break;
+        } else if (c == u'/' && at + 1 < size && sql.at(at + 1) == u'*') {
+            at = sql.indexOf(u"*/"_s, at + 2);
+            if (at < 0)
+                break;
+            at += 2;
+        } else if (isNameChar(c)) {
+            const qsizetype start = at;
+            while (at < size && isNameChar(sql.at(at)))
+                ++at;
+            if (QStringView(sql)
+                    .sliced(start, at - start)
+                    .compare(u"AUTOINCREMENT", Qt::CaseInsensitive)
+                == 0)
+                return true;
+        } else {
+            ++at;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 bool hasStableKey(sqlite3 *db, const QString &table)
 {
     Statement key(db,
@@ -197,8 +251,5 @@ bool hasStableKey(sqlite3 *db, const QString &table)
     declared.bind(table);
     if (declared.step() != SQLITE_ROW)
         return false;
-    const QString sql = columnValue(declared.get(), 0).toString();
-    static const QRegularExpression autoincrement(u"\\bAUTOINCREMENT\\b"_s,
-                                                  QRegularExpression::CaseInsensitiveOption);
-    return autoincrement.match(sql).hasMatch();
+    return declaresAutoincrement(columnValue(declared.get(), 0).toString());
 }

@@ -4,10 +4,14 @@
 #include <QKeyEvent>
 
 Memo::Memo(QWidget *parent, const QRect &geometry, const QStringList &lines, const QFont &font)
-    : QPlainTextEdit(parent)
+    : QPlainTextEdit(nullptr)
 {
-    setGeometry(geometry);
+    // A text edit lays out its empty text as it is made, in the font it has then: made inside
+    // its window it would load the window's font, which nothing else of a page may use. Made
+    // alone it takes the application's font, and its own before it joins the window.
     setFont(font);
+    setParent(parent);
+    setGeometry(geometry);
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(1);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
