@@ -2,6 +2,7 @@
 #include "ui/formbase.h"
 
 #include "shell/apptitle.h"
+#include "ui/surfacecontrol.h"
 #include "ui/taskbarentry.h"
 
 #include <QApplication>
@@ -105,6 +106,19 @@ private:
     bool m_installed = false;
 };
 
+// The window's client area below its menu bar.
+class ClientArea final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        return polishWaitsForWindow(this, event) || QWidget::event(event);
+    }
+};
+
 bool isOffscreenPlatform()
 {
     return QGuiApplication::platformName() == u"offscreen";
@@ -120,7 +134,7 @@ TFormBase::TFormBase(const ChromeSettings &chrome)
     setAttribute(Qt::WA_QuitOnClose, false);
     // The caption is never shown; the main window's platform title labels its taskbar entry.
     setWindowTitle(chrome.mainWindow ? applicationTitle() : chrome.caption);
-    m_client = new QWidget(this);
+    m_client = new ClientArea(this);
     m_client->setObjectName(QStringLiteral("client"));
     m_client->setAutoFillBackground(true);
     QPalette palette = m_client->palette();
@@ -171,6 +185,8 @@ void TFormBase::Show()
             move(desktopCentredPosition(desktop, size()));
         }
     }
+    // Its labels take their size when it is polished, which the shape below draws.
+    ensurePolished();
     // What a hidden window shows may have changed meanwhile; its key's shape is made before it
     // is mapped, so the key colour never shows for a frame.
     if (colourKeyActive() && !isVisible() && !m_shape.isEmpty()) {
@@ -257,6 +273,11 @@ void TFormBase::setPopupMenu(QWidget *control, QMenu *menu)
         if (target)
             target->popup(control->mapToGlobal(at));
     });
+}
+
+bool TFormBase::event(QEvent *event)
+{
+    return polishWaitsForWindow(this, event) || QWidget::event(event);
 }
 
 void TFormBase::contextMenuEvent(QContextMenuEvent *event)

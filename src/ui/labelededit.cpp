@@ -44,7 +44,13 @@ LabeledEdit::LabeledEdit(QWidget *parent, const QRect &geometry, const QFont &fo
                             options.labelFont, look);
     if (options.labelShowsHint)
         m_label->setToolTip(options.hint);
-    m_label->resize(m_label->width(), textCellHeight(options.labelFont));
+    connect(m_label, &TextLabel::measured, this, &LabeledEdit::labelMeasured);
+    placeLabel();
+}
+
+void LabeledEdit::labelMeasured()
+{
+    m_label->resize(m_label->width(), textCellHeight(m_label->font()));
     placeLabel();
 }
 

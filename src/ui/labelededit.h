@@ -17,7 +17,7 @@ QPoint leftLabelPosition(const QRect &field, QSize label, int spacing = 3);
 int textCellHeight(const QFont &font);
 
 // A single-line text field with its caption label standing to its left. The label is drawn on
-// the window's surface, sized to its caption.
+// the window's surface, sized to its caption when its window is polished.
 class LabeledEdit final : public QLineEdit
 {
     Q_OBJECT
@@ -48,6 +48,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void labelMeasured();
     void placeLabel();
 
     TextLabel *m_label = nullptr;

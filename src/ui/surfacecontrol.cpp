@@ -3,10 +3,20 @@
 
 #include <QMouseEvent>
 
+bool polishWaitsForWindow(const QWidget *widget, const QEvent *event)
+{
+    return event->type() == QEvent::PolishRequest && !widget->window()->isVisible();
+}
+
 SurfaceControl::SurfaceControl(QWidget *parent, const QRect &geometry) : QWidget(parent)
 {
     setGeometry(geometry);
     setFocusPolicy(Qt::NoFocus);
+}
+
+bool SurfaceControl::event(QEvent *event)
+{
+    return polishWaitsForWindow(this, event) || QWidget::event(event);
 }
 
 void SurfaceControl::mousePressEvent(QMouseEvent *event)

@@ -3,6 +3,7 @@
 
 #include "ui/fonttext.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -11,7 +12,14 @@ TextLabel::TextLabel(QWidget *parent, const QRect &geometry, const QString &capt
     : SurfaceControl(parent, geometry), m_caption(caption), m_options(options)
 {
     setFont(font);
-    adjustToText();
+}
+
+bool TextLabel::event(QEvent *event)
+{
+    const bool handled = SurfaceControl::event(event);
+    if (event->type() == QEvent::Polish)
+        adjustToText();
+    return handled;
 }
 
 void TextLabel::adjustToText()
@@ -25,6 +33,7 @@ void TextLabel::adjustToText()
     } else {
         resize(metrics.horizontalAdvance(m_caption) + fakeBoldOverhang(font()), metrics.height());
     }
+    Q_EMIT measured();
 }
 
 void TextLabel::paintEvent(QPaintEvent *)

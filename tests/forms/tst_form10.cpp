@@ -217,6 +217,8 @@ void TestForm10::fieldLabels()
     QFETCH(QColor, colour);
     QFETCH(bool, buttonFace);
     QFETCH(bool, hint);
+    // Labels take their text's size when the window is polished, before it is first shown.
+    m_form->ensurePolished();
     auto *edit = qobject_cast<LabeledEdit *>(control(m_form, field));
     QVERIFY(edit);
     TextLabel *label = edit->EditLabel();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every control of the main window and the presentation pages against its layout: kind,
-// geometry, font, caption, colours and visibility once the window is created; the windows' own
+// geometry, font, caption, colours and visibility once the window is created (labels sized to
+// their text once it is polished, as before it is first shown); the windows' own
 // fonts, the stacking order (surface-drawn controls in creation order, then the focusable ones),
 // the tab order and the control that takes the focus first.
 #include "ui/bitbtn.h"
@@ -94,6 +95,39 @@ private Q_SLOTS:
     void initTestCase() { m_fixture = std::make_unique<WindowSetFixture>(); }
     void cleanupTestCase() { m_fixture.reset(); }
 
+    // Runs before anything here polishes or shows a window: a window the user has not opened
+    // measures none of its labels (which would load their fonts at start-up), even after the
+    // event loop has delivered Qt's polish requests, and measures them all when it is shown.
+    void labelsWaitForTheirWindow_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("made");
+        QTest::newRow("Form2.Label1") << u"Form2"_s << u"Label1"_s << QRect(40, 32, 382, 79);
+        QTest::newRow("Form9.Label2") << u"Form9"_s << u"Label2"_s << QRect(352, 304, 340, 18);
+        QTest::newRow("Form10.Label1") << u"Form10"_s << u"Label1"_s << QRect(176, 24, 378, 25);
+    }
+
+    void labelsWaitForTheirWindow()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, name);
+        QFETCH(QRect, made);
+        TFormBase *form = m_fixture->window(window);
+        auto *label = qobject_cast<TextLabel *>(control(form, name));
+        QVERIFY(label);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(label->geometry(), made);
+        form->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        const QFontMetrics metrics(label->font());
+        QCOMPARE(label->pos(), made.topLeft());
+        QCOMPARE(label->width(), metrics.horizontalAdvance(label->caption()));
+        QCOMPARE(label->height(), metrics.height());
+        QVERIFY(label->size() != made.size());
+        form->Close();
+    }
+
     void controls_data()
     {
         QTest::addColumn<QString>("window");
@@ -183,6 +217,8 @@ private Q_SLOTS:
         QFETCH(QString, caption);
         QFETCH(bool, visible);
 
+        // Labels take their text's size when the window is polished, before it is first shown.
+        m_fixture->window(window)->ensurePolished();
         QWidget *widget = control(m_fixture->window(window), name);
         QVERIFY(widget);
         QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), kind);

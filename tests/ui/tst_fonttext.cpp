@@ -6,6 +6,7 @@
 #include "ui/bitbtn.h"
 #include "ui/dbgrid.h"
 #include "ui/fonttext.h"
+#include "ui/labelededit.h"
 #include "ui/speedbutton.h"
 #include "ui/textlabel.h"
 
@@ -92,6 +93,9 @@ private Q_SLOTS:
     void outlineBoldIsTheFacesOwn_data();
     void outlineBoldIsTheFacesOwn();
     void fakedBoldLabelIsOnePixelWider();
+    void labelTakesItsTextsSizeWhenItsWindowIsShown_data();
+    void labelTakesItsTextsSizeWhenItsWindowIsShown();
+    void fieldLabelIsPlacedWhenItsWindowIsShown();
 
 private:
     // The text area of a control of the given kind showing text in the given font, grabbed.
@@ -318,8 +322,58 @@ void TestFontText::fakedBoldLabelIsOnePixelWider()
                             fontOf(u"MS Sans Serif"_s, 13, false), options);
     const TextLabel bold(&window, QRect(0, 0, 10, 10), u"скрыть"_s,
                          fontOf(u"MS Sans Serif"_s, 13, true), options);
+    window.ensurePolished();
     QCOMPARE(bold.width(), regular.width() + 1);
     QCOMPARE(bold.height(), regular.height());
+}
+
+void TestFontText::labelTakesItsTextsSizeWhenItsWindowIsShown_data()
+{
+    QTest::addColumn<bool>("wordWrap");
+    QTest::newRow("one line") << false;
+    QTest::newRow("word wrap") << true;
+}
+
+void TestFontText::labelTakesItsTextsSizeWhenItsWindowIsShown()
+{
+    QFETCH(bool, wordWrap);
+    QWidget window;
+    window.resize(400, 200);
+    TextLabel::Options options;
+    options.wordWrap = wordWrap;
+    const QFont font = fontOf(u"Arial"_s, 16, true);
+    const QString caption = u"Список девочек группы"_s;
+    const TextLabel label(&window, QRect(5, 6, 120, 7), caption, font, options);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QFontMetrics metrics(font);
+    QCOMPARE(label.pos(), QPoint(5, 6));
+    if (wordWrap) {
+        QCOMPARE(label.width(), 120);
+        QVERIFY2(label.height() >= 2 * metrics.height(),
+                 qPrintable(u"height %1"_s.arg(label.height())));
+    } else {
+        QCOMPARE(label.width(), metrics.horizontalAdvance(caption));
+        QCOMPARE(label.height(), metrics.height());
+    }
+}
+
+void TestFontText::fieldLabelIsPlacedWhenItsWindowIsShown()
+{
+    QWidget window;
+    window.resize(400, 200);
+    LabeledEdit::Options options;
+    options.caption = u"WHERE"_s;
+    options.labelFont = fontOf(u"Arial"_s, 16, true);
+    const LabeledEdit edit(&window, QRect(150, 40, 200, 24), fontOf(u"Arial"_s, 16, false),
+                           options);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const TextLabel *label = edit.EditLabel();
+    QCOMPARE(label->width(), QFontMetrics(options.labelFont).horizontalAdvance(options.caption));
+    QCOMPARE(label->height(), textCellHeight(options.labelFont));
+    QCOMPARE(label->pos(), leftLabelPosition(edit.geometry(), label->size()));
+    QCOMPARE(label->geometry().right(), edit.x() - LabeledEdit::labelSpacing - 1);
 }
 
 QTEST_MAIN(TestFontText)
