@@ -30,6 +30,13 @@ inline void reportEntered()
     std::fflush(stdout);
 }
 
+// Reports the end of the application object's construction, as the program's phases do.
+inline void reportApplicationMade()
+{
+    std::printf("application_ns=%lld\n", monotonicNs());
+    std::fflush(stdout);
+}
+
 // Reports once, after the first paint event of the window has been handled and flushed.
 class FirstPaint final : public QObject
 {

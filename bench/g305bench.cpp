@@ -256,14 +256,26 @@ qint64 elapsedNs(const QHash<QString, QString> &values)
     return paintedOk && startedOk ? painted - started : -1;
 }
 
+// The time between two of the marks a child printed, -1 where one is missing.
+qint64 betweenNs(const QHash<QString, QString> &values, const QString &from, const QString &to)
+{
+    bool fromOk = false;
+    bool toOk = false;
+    const qint64 start = values.value(from).toLongLong(&fromOk);
+    const qint64 end = values.value(to).toLongLong(&toOk);
+    return fromOk && toOk ? end - start : -1;
+}
+
 // From the start of a child to its main(), as it printed it.
 qint64 toMainNs(const QHash<QString, QString> &values)
 {
-    bool enteredOk = false;
-    bool startedOk = false;
-    const qint64 entered = values.value(u"entered_ns"_s).toLongLong(&enteredOk);
-    const qint64 started = values.value(u"started_ns"_s).toLongLong(&startedOk);
-    return enteredOk && startedOk ? entered - started : -1;
+    return betweenNs(values, u"started_ns"_s, u"entered_ns"_s);
+}
+
+// From a child's main() to its application object made.
+qint64 applicationNs(const QHash<QString, QString> &values)
+{
+    return betweenNs(values, u"entered_ns"_s, u"application_ns"_s);
 }
 
 // Start-up of the program to its main window's first paint against two references run
@@ -280,6 +292,8 @@ QList<Figure> benchStartup(const QString &workDir, int runs)
     QList<qint64> fairReference;
     QList<qint64> referenceToMain;
     QList<qint64> fairToMain;
+    QList<qint64> referenceApplication;
+    QList<qint64> fairApplication;
     // Where the program's start-up goes: process start to main(), the application object, the
     // window icon, the font substitutes and translation, the eleven windows, and the first
     // paint of the main window.
@@ -301,6 +315,8 @@ QList<Figure> benchStartup(const QString &workDir, int runs)
             fairReference.append(elapsedNs(shown));
             referenceToMain.append(toMainNs(plain));
             fairToMain.append(toMainNs(shown));
+            referenceApplication.append(applicationNs(plain));
+            fairApplication.append(applicationNs(shown));
             qint64 previous = started.value(u"started_ns"_s).toLongLong();
             for (qsizetype i = 0; i < phases.size(); ++i) {
                 const qint64 at = started.value(phases.at(i)).toLongLong();
@@ -333,6 +349,12 @@ QList<Figure> benchStartup(const QString &workDir, int runs)
              fixed(Bench::ms(Bench::minimum(phaseTimes.at(0)))),
              u"fair %1, minimal %2"_s.arg(fixed(Bench::ms(Bench::minimum(fairToMain))),
                                           fixed(Bench::ms(Bench::minimum(referenceToMain)))),
+             {},
+             {}},
+            {u"… the application object made (ms)"_s,
+             fixed(Bench::ms(Bench::minimum(phaseTimes.at(1)))),
+             u"fair %1, minimal %2"_s.arg(fixed(Bench::ms(Bench::minimum(fairApplication))),
+                                          fixed(Bench::ms(Bench::minimum(referenceApplication)))),
              {},
              {}}};
 }

@@ -12,6 +12,7 @@ int main(int argc, char *argv[])
 {
     ReferenceStartup::reportEntered();
     QApplication application(argc, argv);
+    ReferenceStartup::reportApplicationMade();
     const int width = argc > 2 ? std::atoi(argv[1]) : 745;
     const int height = argc > 2 ? std::atoi(argv[2]) : 530;
     QWidget window(nullptr, Qt::FramelessWindowHint);
