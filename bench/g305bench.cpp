@@ -860,7 +860,7 @@ int runAll(int argc, char *argv[], const QStringList &groups)
     QList<Figure> figures;
     if (wanted(u"startup"_s)) {
         note(u"start-up …"_s);
-        figures += benchStartup(workDir.path(), 7);
+        figures += benchStartup(workDir.path(), 21);
         figures += benchWindows(workDir.path());
     }
     if (wanted(u"pictures"_s)) {
