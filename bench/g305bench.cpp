@@ -5,6 +5,7 @@
 // the 100 000-row grid); the child modes print key=value lines for the parent.
 #include "app/windowset.h"
 #include "benchsupport.h"
+#include "data/sqlitepreopen.h"
 #include "forms/Unit1.h"
 #include "forms/Unit10.h"
 #include "forms/Unit11.h"
@@ -365,6 +366,7 @@ int childStartup(int argc, char *argv[])
     say(u"entered_ns=%1"_s.arg(Bench::monotonicNs()));
     prepareDisplayEnvironment();
     FontconfigStart fontconfig;
+    SqlitePreopen listConnections;
     QApplication application(argc, argv);
     QApplication::setApplicationName(
         applicationTitleFromPath(QCoreApplication::applicationFilePath()));

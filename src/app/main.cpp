@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windowset.h"
+#include "data/sqlitepreopen.h"
 #include "shell/appicon.h"
 #include "shell/apptitle.h"
 #include "shell/fontconfigstart.h"
@@ -16,6 +17,8 @@ int main(int argc, char *argv[])
 {
     prepareDisplayEnvironment();
     FontconfigStart fontconfig;
+    // The lists' connections are opened meanwhile too; what start-up leaves untaken is closed.
+    SqlitePreopen listConnections;
     // The program reads no command line, and Qt must not either (-reverse, -qwindowtitle, -style
     // …): it gets the program's name alone.
     static char fallbackName[] = "group305";

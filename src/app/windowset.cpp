@@ -3,6 +3,7 @@
 
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
+#include "data/sqlitepreopen.h"
 #include "forms/Unit1.h"
 #include "forms/Unit10.h"
 #include "forms/Unit11.h"
@@ -62,6 +63,8 @@ void WindowSet::create()
         createForm(m_windows, Form9);
         createForm(m_windows, Form10);
         createForm(m_windows, Form11);
+        // Start-up is over: no connection opened ahead waits any longer.
+        closePreopenedConnections();
     } catch (...) {
         destroy();
         throw;

@@ -3,6 +3,7 @@
 
 #include "data/access/accessdialect.h"
 #include "data/connectionstring.h"
+#include "data/sqlitepreopen.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,7 +81,46 @@ QString openFailure(const QString &shown, int code, const QString &engineMessage
     return u"Не удаётся открыть файл базы данных %1: %2."_s.arg(shown, engineMessage);
 }
 
+FileStamp stampOf(const struct stat &status)
+{
+    FileStamp stamp;
+    stamp.device = quint64(status.st_dev);
+    stamp.inode = quint64(status.st_ino);
+    stamp.size = qint64(status.st_size);
+    stamp.modifiedSeconds = qint64(status.st_mtim.tv_sec);
+    stamp.modifiedNanoseconds = qint64(status.st_mtim.tv_nsec);
+    stamp.changedSeconds = qint64(status.st_ctim.tv_sec);
+    stamp.changedNanoseconds = qint64(status.st_ctim.tv_nsec);
+    stamp.mode = quint32(status.st_mode);
+    stamp.owner = quint32(status.st_uid);
+    stamp.group = quint32(status.st_gid);
+    return stamp;
+}
+
+// Reads the schema, which finds a damaged file at opening; the statement ends at once, so no
+// lock stays behind. SQLITE_ROW when it could be read, else why not.
+int readSchema(sqlite3 *db)
+{
+    sqlite3_stmt *statement = nullptr;
+    int step
+        = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_schema", -1, &statement, nullptr);
+    const StatementHandle owner(statement);
+    if (step == SQLITE_OK)
+        step = sqlite3_step(statement);
+    return step;
+}
+
 } // namespace
+
+std::optional<FileStamp> fileStamp(const QString &filePath)
+{
+    struct stat status
+    {
+    };
+    if (::stat(QFile::encodeName(filePath).constData(), &status) != 0)
+        return std::nullopt;
+    return stampOf(status);
+}
 
 FileFault fileFault(int resultCode)
 {
@@ -114,6 +154,9 @@ Result<std::unique_ptr<SqliteConnection>> SqliteConnection::open(const QString &
     Result<ConnectionTarget> target = resolveConnectionString(connectionString);
     if (!target)
         return target.error();
+    // A connection opened ahead at start-up serves only while the file is the one it opened.
+    if (std::unique_ptr<SqliteConnection> ahead = takePreopenedConnection(target->filePath))
+        return ahead;
     if (!target->showPath)
         return openFile(target->filePath, u"из строки подключения (Data Source)"_s);
     return openFile(target->filePath);
@@ -125,8 +168,24 @@ Result<std::unique_ptr<SqliteConnection>> SqliteConnection::openFile(const QStri
     return openFile(filePath, u"«%1»"_s.arg(QDir::toNativeSeparators(filePath)));
 }
 
-Result<std::unique_ptr<SqliteConnection>> SqliteConnection::openFile(const QString &filePath,
-                                                                     const QString &shown)
+std::unique_ptr<SqliteConnection> SqliteConnection::openAhead(const QString &filePath,
+                                                              FileStamp *stamp)
+{
+    // Nothing is shown, so the file's name in the messages does not matter.
+    Result<std::unique_ptr<SqliteConnection>> opened = openFile(filePath, QString(), stamp);
+    return opened ? std::move(opened.value()) : nullptr;
+}
+
+bool SqliteConnection::handOver()
+{
+    if (readSchema(m_handle.get()) != SQLITE_ROW)
+        return false;
+    sqlite3_busy_timeout(m_handle.get(), busyTimeoutMs);
+    return true;
+}
+
+Result<std::unique_ptr<SqliteConnection>>
+SqliteConnection::openFile(const QString &filePath, const QString &shown, FileStamp *aheadStamp)
 {
     const QFileInfo info(filePath);
     if (!info.exists())
@@ -157,6 +216,8 @@ Result<std::unique_ptr<SqliteConnection>> SqliteConnection::openFile(const QStri
         ::close(fd);
         return makeError(notAFile);
     }
+    if (aheadStamp)
+        *aheadStamp = stampOf(status);
     QByteArray head(100, '\0');
     const ssize_t got = ::read(fd, head.data(), head.size());
     ::close(fd);
@@ -187,24 +248,13 @@ Result<std::unique_ptr<SqliteConnection>> SqliteConnection::openFile(const QStri
     // Failures name their exact cause (a file moved away, a journal it cannot roll back), which
     // the messages tell apart.
     sqlite3_extended_result_codes(handle.get(), 1);
-    sqlite3_busy_timeout(handle.get(), busyTimeoutMs);
+    // Opened ahead, a lock is not waited for: the open at need does that, and reports.
+    sqlite3_busy_timeout(handle.get(), aheadStamp ? 0 : busyTimeoutMs);
     // fts3_tokenizer() hands out and takes raw pointers: off on every connection.
     sqlite3_db_config(handle.get(), SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
 
-    // Reading the schema now finds a damaged file at opening; the statement ends at once, so no
-    // lock stays behind.
-    {
-        sqlite3_stmt *statement = nullptr;
-        int step = sqlite3_prepare_v2(handle.get(), "SELECT count(*) FROM sqlite_schema", -1,
-                                      &statement, nullptr);
-        StatementHandle owner(statement);
-        if (step == SQLITE_OK)
-            step = sqlite3_step(statement);
-        if (step != SQLITE_ROW) {
-            return makeError(
-                openFailure(shown, step, QString::fromUtf8(sqlite3_errmsg(handle.get()))));
-        }
-    }
+    if (const int step = readSchema(handle.get()); step != SQLITE_ROW)
+        return makeError(openFailure(shown, step, QString::fromUtf8(sqlite3_errmsg(handle.get()))));
 
     if (Status dialect = installAccessDialect(handle.get()); !dialect)
         return dialect.error();

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -34,6 +35,27 @@ enum class FileFault {
 };
 FileFault fileFault(int resultCode);
 
+// A file as one look at it found it: which file its name led to, and when that file was last
+// written or had its name, owner or rights changed. Two equal stamps of one name say the name
+// still leads to the same file, unchanged in between.
+struct FileStamp
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedSeconds = 0;
+    qint64 modifiedNanoseconds = 0;
+    qint64 changedSeconds = 0;
+    qint64 changedNanoseconds = 0;
+    quint32 mode = 0;
+    quint32 owner = 0;
+    quint32 group = 0;
+
+    friend bool operator==(const FileStamp &, const FileStamp &) = default;
+};
+// The stamp of the file the path names now; none when it cannot be looked at.
+std::optional<FileStamp> fileStamp(const QString &filePath);
+
 // One connection to the group database file, the engine behind the Jet provider name. It opens
 // an existing SQLite file for reading and writing and never creates one; with no statement
 // running it holds no lock, so other programs can write the file meanwhile.
@@ -48,6 +70,16 @@ public:
     // file are errors that say so (the last names the command that converts it).
     static Result<std::unique_ptr<SqliteConnection>> openFile(const QString &filePath);
 
+    // Opens the file at an absolute path before it is asked for, as openFile does, except that
+    // a lock held by another program fails at once instead of being waited for: the open at
+    // need then waits and reports as usual. stamp gets the file as its header was read. The
+    // connection waits for no lock until it is handed over (handOver).
+    static std::unique_ptr<SqliteConnection> openAhead(const QString &filePath, FileStamp *stamp);
+    // Whether a connection opened ahead opens the file now as a new one would: the schema is read
+    // again, failing at once where the file is locked or no longer sound. On success the
+    // connection waits for locks as any other from then on.
+    bool handOver();
+
     ~SqliteConnection();
 
     sqlite3 *handle() const { return m_handle.get(); }
@@ -59,8 +91,8 @@ public:
 private:
     SqliteConnection(SqliteHandle handle, QString filePath);
     // label names the file in messages: the path in quotes, or where it was given.
-    static Result<std::unique_ptr<SqliteConnection>> openFile(const QString &filePath,
-                                                              const QString &label);
+    static Result<std::unique_ptr<SqliteConnection>>
+    openFile(const QString &filePath, const QString &label, FileStamp *aheadStamp = nullptr);
 
     SqliteHandle m_handle;
     QString m_filePath;
