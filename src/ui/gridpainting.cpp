@@ -88,13 +88,17 @@ public:
         : QHeaderView(orientation, grid), m_grid(grid)
     { }
 
-    // The row indicators' column has a fixed width, which is all the grid takes from this hint;
-    // Qt's own hint measures the titles of up to two hundred rows at every resize of the grid,
-    // so each step of a slide would cost more the longer the list.
+    // The row indicators' column has a fixed width and the title row a fixed height, which is
+    // all the grid takes from this hint. Qt's own hint measures the titles of up to two hundred
+    // sections: at every resize of the grid for the rows, so each step of a slide would cost
+    // more the longer the list; for the columns at every change of them, loading the title
+    // font of a window the user has not opened.
     QSize sizeHint() const override
     {
         if (orientation() == Qt::Vertical && minimumWidth() == maximumWidth())
             return {minimumWidth(), defaultSectionSize()};
+        if (orientation() == Qt::Horizontal && minimumHeight() == maximumHeight())
+            return {defaultSectionSize(), minimumHeight()};
         return QHeaderView::sizeHint();
     }
 
