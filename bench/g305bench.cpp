@@ -326,20 +326,31 @@ QList<Figure> benchStartup(const QString &workDir, int runs)
             }
         }
     }
-    const double programMs = Bench::ms(Bench::minimum(program));
-    const double referenceMs = Bench::ms(Bench::minimum(reference));
-    const double fairMs = Bench::ms(Bench::minimum(fairReference));
+    // Medians: on a shared machine the best start of a side is a matter of luck, more so for the
+    // smaller references, and the ratio of two such minima swings from run to run.
+    const double programMs = Bench::ms(Bench::median(program));
+    const double referenceMs = Bench::ms(Bench::median(reference));
+    const double fairMs = Bench::ms(Bench::median(fairReference));
+    const double bestProgramMs = Bench::ms(Bench::minimum(program));
+    const double bestFairMs = Bench::ms(Bench::minimum(fairReference));
     const QStringList names
         = {u"to main()"_s,      u"QApplication"_s, u"window icon"_s, u"fonts and translation"_s,
            u"eleven windows"_s, u"first paint"_s};
     QStringList split;
     for (qsizetype i = 0; i < phases.size(); ++i)
-        split << names.at(i) + u' ' + fixed(Bench::ms(Bench::minimum(phaseTimes.at(i))));
+        split << names.at(i) + u' ' + fixed(Bench::ms(Bench::median(phaseTimes.at(i))));
     const QString measure
-        = u"Start-up to the main window's first paint (%1 × %2)"_s.arg(width, height);
+        = u"Start-up to the main window's first paint (%1 × %2), median of %3 interleaved starts"_s
+              .arg(width, height)
+              .arg(runs);
     return {{measure, fixed(programMs) + u" ms"_s,
              u"window with menu bar, label and picture "_s + fixed(fairMs) + u" ms"_s,
              fixed(programMs / fairMs, 2), u"≤ 1.3"_s},
+            {u"… the best start of each side"_s,
+             fixed(bestProgramMs) + u" ms"_s,
+             u"window with menu bar, label and picture "_s + fixed(bestFairMs) + u" ms"_s,
+             fixed(bestProgramMs / bestFairMs, 2),
+             {}},
             {u"… the same against an empty window"_s,
              fixed(programMs) + u" ms"_s,
              u"minimal Qt window "_s + fixed(referenceMs) + u" ms"_s,
@@ -347,15 +358,15 @@ QList<Figure> benchStartup(const QString &workDir, int runs)
              {}},
             {u"… of which (ms)"_s, split.join(u", "_s), {}, {}, {}},
             {u"… to main(), the libraries loaded and started (ms)"_s,
-             fixed(Bench::ms(Bench::minimum(phaseTimes.at(0)))),
-             u"fair %1, minimal %2"_s.arg(fixed(Bench::ms(Bench::minimum(fairToMain))),
-                                          fixed(Bench::ms(Bench::minimum(referenceToMain)))),
+             fixed(Bench::ms(Bench::median(phaseTimes.at(0)))),
+             u"fair %1, minimal %2"_s.arg(fixed(Bench::ms(Bench::median(fairToMain))),
+                                          fixed(Bench::ms(Bench::median(referenceToMain)))),
              {},
              {}},
             {u"… the application object made (ms)"_s,
-             fixed(Bench::ms(Bench::minimum(phaseTimes.at(1)))),
-             u"fair %1, minimal %2"_s.arg(fixed(Bench::ms(Bench::minimum(fairApplication))),
-                                          fixed(Bench::ms(Bench::minimum(referenceApplication)))),
+             fixed(Bench::ms(Bench::median(phaseTimes.at(1)))),
+             u"fair %1, minimal %2"_s.arg(fixed(Bench::ms(Bench::median(fairApplication))),
+                                          fixed(Bench::ms(Bench::median(referenceApplication)))),
              {},
              {}}};
 }
