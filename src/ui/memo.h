@@ -2,8 +2,12 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <optional>
 
 // A multi-line editable text field: sunken single border, wraps at its width, no scroll bars.
+// Its text is laid out in its font when it is polished, which its window does before it is first
+// shown: laying it out loads the font and shapes every line, which a window the user has not
+// opened should not pay for at start-up.
 class Memo final : public QPlainTextEdit
 {
     Q_OBJECT
@@ -16,4 +20,12 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void layOutText();
+
+    // The text and the font change it waits to lay out until it is polished.
+    std::optional<QString> m_pendingText;
+    bool m_fontChangePending = false;
 };

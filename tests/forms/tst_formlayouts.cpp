@@ -15,6 +15,7 @@
 #include <QAbstractItemView>
 #include <QFontMetrics>
 #include <QPushButton>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -125,6 +126,32 @@ private Q_SLOTS:
         QCOMPARE(label->width(), metrics.horizontalAdvance(label->caption()));
         QCOMPARE(label->height(), metrics.height());
         QVERIFY(label->size() != made.size());
+        form->Close();
+    }
+
+    // The same for the memos: their text is laid out in their font once their window shows.
+    void memosWaitForTheirWindow_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("curator page") << u"Form3"_s;
+        QTest::newRow("member page 1") << u"Form4"_s;
+    }
+
+    void memosWaitForTheirWindow()
+    {
+        QFETCH(QString, window);
+        TFormBase *form = m_fixture->window(window);
+        auto *memo = qobject_cast<Memo *>(control(form, u"Memo1"_s));
+        QVERIFY(memo);
+        const QStringList lines = memo->lines();
+        QVERIFY(lines.size() >= 2);
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(memo->document()->isEmpty());
+        form->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QCOMPARE(memo->toPlainText(), lines.join(u'\n'));
+        QCOMPARE(memo->document()->defaultFont(), memo->font());
+        QCOMPARE(memo->lines(), lines);
         form->Close();
     }
 

@@ -5,6 +5,7 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -71,7 +72,6 @@ private Q_SLOTS:
         QCOMPARE(memo->font().italic(), expected.italic());
         QCOMPARE(memo->font().underline(), windowFont.underline());
         QCOMPARE(memo->font().letterSpacing(), windowFont.letterSpacing());
-        QCOMPARE(memo->document()->defaultFont(), memo->font());
 
         QCOMPARE(memo->palette().color(QPalette::Base), QColor(Qt::white));
         QCOMPARE(memo->palette().color(QPalette::Text), QColor(Qt::black));
@@ -94,6 +94,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(memo->isVisible());
         QCOMPARE(memo->mapTo(&window, QPoint(0, 0)), QPoint(20, 30));
+        // Shown, its text is laid out in its own font.
+        QCOMPARE(memo->document()->defaultFont(), memo->font());
+        QCOMPARE(memo->toPlainText(), u"первая\nвторая"_s);
+        QCOMPARE(memo->lines(), (QStringList{u"первая"_s, u"вторая"_s}));
     }
 };
 
