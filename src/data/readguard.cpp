@@ -12,6 +12,10 @@ namespace {
 // Engine steps between two calls of the monitor: a few microseconds of work, so a stop asked for
 // is seen at once and the calls cost next to nothing.
 constexpr int stepsBetweenCalls = 1000;
+// Records between two reads of the engine's own memory, which takes the engine's global lock; in
+// between it changes little (a scan's page cache is bounded), and every call of the engine's
+// progress handler reads it too.
+constexpr int recordsBetweenEngineReads = 64;
 
 } // namespace
 
@@ -36,6 +40,7 @@ ReadGuard::ReadGuard(sqlite3 *db, ReadMonitor *monitor, qint64 memoryLimit)
     const qint64 longest = std::clamp<qint64>(m_memoryLimit / 8, 1, m_savedLengthLimit);
     sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, int(longest));
     sqlite3_progress_handler(m_db, stepsBetweenCalls, &ReadGuard::progress, this);
+    readEngineMemory();
     if (m_monitor)
         m_monitor->readStarted();
 }
@@ -48,9 +53,15 @@ ReadGuard::~ReadGuard()
         m_monitor->readFinished();
 }
 
+void ReadGuard::readEngineMemory()
+{
+    m_engineBytes = sqlite3_memory_used();
+    m_recordsSinceEngineRead = 0;
+}
+
 bool ReadGuard::pastLimit() const
 {
-    return m_bytes + sqlite3_memory_used() > m_memoryLimit;
+    return m_bytes + m_engineBytes > m_memoryLimit;
 }
 
 bool ReadGuard::overLimit() const
@@ -63,6 +74,8 @@ bool ReadGuard::setRead(qsizetype records, qint64 bytes)
 {
     m_records = records;
     m_bytes = bytes;
+    if (++m_recordsSinceEngineRead >= recordsBetweenEngineReads)
+        readEngineMemory();
     if (pastLimit()) {
         m_overLimit = true;
         return false;
@@ -78,6 +91,7 @@ int ReadGuard::progress(void *self)
 {
     auto *guard = static_cast<ReadGuard *>(self);
     // What the engine itself holds (a sort, a grouping) counts against the limit too.
+    guard->readEngineMemory();
     if (guard->pastLimit()) {
         guard->m_overLimit = true;
         return 1;

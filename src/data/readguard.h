@@ -31,12 +31,16 @@ public:
 private:
     static int progress(void *self);
     bool pastLimit() const;
+    void readEngineMemory();
 
     sqlite3 *m_db;
     ReadMonitor *m_monitor;
     qint64 m_memoryLimit;
     int m_savedLengthLimit = 0;
     qint64 m_bytes = 0;
+    // The engine's own memory as last read, and the records set since.
+    qint64 m_engineBytes = 0;
+    int m_recordsSinceEngineRead = 0;
     qsizetype m_records = 0;
     bool m_stoppedByUser = false;
     bool m_overLimit = false;
