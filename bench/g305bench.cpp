@@ -736,7 +736,7 @@ QList<Figure> benchGridScale(const QString &workDir)
 
 // Reading the list into memory at 10 000, 100 000 and 1 000 000 rows: the C API into a plain
 // compact copy (the reference), the record store, the list's dataset and the query's dataset.
-// Times are the best of three interleaved runs, memory the median.
+// Times are the best of seven interleaved runs, memory the median.
 QList<Figure> benchSnapshot(const QString &workDir)
 {
     const QString self = QCoreApplication::applicationFilePath();
@@ -747,7 +747,7 @@ QList<Figure> benchSnapshot(const QString &workDir)
     for (int rows : {10000, 100000, 1000000}) {
         QList<QList<qint64>> times(kinds.size());
         QList<QList<qint64>> memory(kinds.size());
-        for (int run = 0; run < 3; ++run) {
+        for (int run = 0; run < 7; ++run) {
             for (qsizetype k = 0; k < kinds.size(); ++k) {
                 const QHash<QString, QString> values = runChild(
                     self, {u"snapshot"_s, kinds.at(k), gridFile(workDir, rows)}, workDir, 300000);
