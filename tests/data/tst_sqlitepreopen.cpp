@@ -58,6 +58,18 @@ QStringList surnames(const Opened &opened)
     return names;
 }
 
+// A list opened over a connection from ahead read or reported what `expected` is part of, and
+// exactly what a list with a connection of its own reads or reports.
+void compareWithOwnConnection(const Opened &withAhead, const QString &file, const QString &expected)
+{
+    const QString shown = withAhead.ok ? surnames(withAhead).join(u", "_s) : withAhead.message;
+    QVERIFY2(shown.contains(expected), qPrintable(shown));
+    const Opened own = openGirls(file);
+    QCOMPARE(withAhead.ok, own.ok);
+    QCOMPARE(withAhead.message, own.message);
+    QCOMPARE(withAhead.rows, own.rows);
+}
+
 // How many descriptors of this process lead to the file: one for each connection to it.
 int descriptorsOn(const QString &file)
 {
@@ -222,13 +234,7 @@ void TestSqlitePreopen::fileChangedSinceIsOpenedAnew()
     const Opened withAhead = openGirls(file());
     // The connection opened ahead is closed, not kept for another list.
     QCOMPARE(ahead.waiting(), 0);
-    const QString shown = withAhead.ok ? surnames(withAhead).join(u", "_s) : withAhead.message;
-    QVERIFY2(shown.contains(expected), qPrintable(shown));
-    // Exactly what a list with a connection of its own reads or reports.
-    const Opened own = openGirls(file());
-    QCOMPARE(withAhead.ok, own.ok);
-    QCOMPARE(withAhead.message, own.message);
-    QCOMPARE(withAhead.rows, own.rows);
+    compareWithOwnConnection(withAhead, file(), expected);
 }
 
 void TestSqlitePreopen::failureAheadLeavesTheOpensOwnMessage_data()
@@ -279,12 +285,7 @@ void TestSqlitePreopen::failureAheadLeavesTheOpensOwnMessage()
         QVERIFY(other->exec(u"ROLLBACK"_s));
 
     const Opened withAhead = openGirls(file());
-    const QString shown = withAhead.ok ? surnames(withAhead).join(u", "_s) : withAhead.message;
-    QVERIFY2(shown.contains(expected), qPrintable(shown));
-    const Opened own = openGirls(file());
-    QCOMPARE(withAhead.ok, own.ok);
-    QCOMPARE(withAhead.message, own.message);
-    QCOMPARE(withAhead.rows, own.rows);
+    compareWithOwnConnection(withAhead, file(), expected);
 }
 
 void TestSqlitePreopen::opensWhatTheListsSettingsName()
