@@ -2,8 +2,8 @@
 #include "ui/formbase.h"
 
 #include "shell/apptitle.h"
-#include "ui/surfacecontrol.h"
 #include "ui/taskbarentry.h"
+#include "ui/windowpolish.h"
 
 #include <QApplication>
 #include <QCloseEvent>

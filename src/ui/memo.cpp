@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/memo.h"
 
+#include "ui/windowpolish.h"
+
 #include <QKeyEvent>
 #include <utility>
 
 Memo::Memo(QWidget *parent, const QRect &geometry, const QStringList &lines, const QFont &font)
-    : QPlainTextEdit(nullptr)
+    : QPlainTextEdit(nullptr), m_pendingText(lines.join(u'\n'))
 {
     // A text edit lays out its empty text as it is made, in the font it has then: made inside
     // its window it would load the window's font, which nothing else of a page may use. Made
@@ -23,7 +25,6 @@ Memo::Memo(QWidget *parent, const QRect &geometry, const QStringList &lines, con
     colours.setColor(QPalette::Base, Qt::white);
     colours.setColor(QPalette::Text, Qt::black);
     setPalette(colours);
-    m_pendingText = lines.join(u'\n');
 }
 
 QStringList Memo::lines() const
@@ -33,31 +34,25 @@ QStringList Memo::lines() const
 
 void Memo::layOutText()
 {
-    if (m_fontChangePending) {
-        m_fontChangePending = false;
-        QEvent fontChange(QEvent::FontChange);
-        QPlainTextEdit::changeEvent(&fontChange);
-    }
-    if (m_pendingText) {
-        const QString text = *std::exchange(m_pendingText, std::nullopt);
-        setPlainText(text);
-    }
+    if (!m_pendingText)
+        return;
+    const QString text = *std::exchange(m_pendingText, std::nullopt);
+    // The font changes it let pass until now, then the text in that font.
+    QEvent fontChange(QEvent::FontChange);
+    QPlainTextEdit::changeEvent(&fontChange);
+    setPlainText(text);
 }
 
 void Memo::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::FontChange && !testAttribute(Qt::WA_WState_Polished)) {
-        m_fontChangePending = true;
+    if (event->type() == QEvent::FontChange && m_pendingText)
         return;
-    }
     QPlainTextEdit::changeEvent(event);
 }
 
 bool Memo::event(QEvent *event)
 {
-    // Qt asks every new widget to polish itself at the next turn of the event loop; a memo of a
-    // window not shown yet waits for its window, which polishes all its controls when it shows.
-    if (event->type() == QEvent::PolishRequest && !window()->isVisible())
+    if (polishWaitsForWindow(this, event))
         return true;
     if (event->type() == QEvent::Polish) {
         const bool handled = QPlainTextEdit::event(event);

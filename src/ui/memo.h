@@ -25,7 +25,6 @@ protected:
 private:
     void layOutText();
 
-    // The text and the font change it waits to lay out until it is polished.
+    // The text it lays out, with its font, when it is polished; none once it has.
     std::optional<QString> m_pendingText;
-    bool m_fontChangePending = false;
 };

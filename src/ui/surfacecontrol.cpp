@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/surfacecontrol.h"
 
-#include <QMouseEvent>
+#include "ui/windowpolish.h"
 
-bool polishWaitsForWindow(const QWidget *widget, const QEvent *event)
-{
-    return event->type() == QEvent::PolishRequest && !widget->window()->isVisible();
-}
+#include <QMouseEvent>
 
 SurfaceControl::SurfaceControl(QWidget *parent, const QRect &geometry) : QWidget(parent)
 {

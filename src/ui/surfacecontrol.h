@@ -3,12 +3,6 @@
 
 #include <QWidget>
 
-// Qt asks every new widget to polish itself at the next turn of the event loop, and a polish
-// reaches every widget below the one polished. A window not shown yet and its surface-drawn
-// controls let the request pass: the window polishes all its controls when it is shown, so
-// measuring a label's text, which loads its font, waits until the user opens the window.
-bool polishWaitsForWindow(const QWidget *widget, const QEvent *event);
-
 // A control drawn on its window's surface (picture, label, speed button, gauge): it takes no
 // focus, is painted in creation order over the earlier ones, and a press inside its rectangle
 // goes to it when it is the topmost visible control there.
